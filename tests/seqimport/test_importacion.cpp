@@ -1,0 +1,415 @@
+// The sequential import without windows: conversions, grouping of lines into records, and
+// whole runs on the shipped encrypted database with real files (all or nothing, repeats,
+// refused rows, totals, the log).
+#include "Importacionusuario.h"
+
+#include "General.h"
+#include "basedatos.h"
+#include "cobros.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cobros::Filas;
+using cobros::Valor;
+
+TEST(ConvertirFecha, ReadsTheLayoutsLetters)
+{
+    const struct {
+        const char *texto, *formato, *fecha;
+    } casos[] = {
+        {"15/03/01", "DDMMAA", "2001/03/15"},    {"31-12-99", "DDMMAA", "1999/12/31"},
+        {"2001-12-31", "AAAAMMDD", "2001/12/31"}, {"010170", "DDMMAA", "2070/01/01"},
+        {"010171", "DDMMAA", "1971/01/01"},       {"12312001", "MMDDAAAA", "2001/12/31"},
+        {"31/02/01", "DDMMAA", ""},               {"1/2/3", "DDMMAA", ""},
+        {" 150301 ", "DDMMAA", "2001/03/15"},     {"xx0301", "DDMMAA", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ConvertirFecha(c.texto, c.formato), c.fecha) << c.texto << " " << c.formato;
+    EXPECT_EQ(ConvierteValor("150301", "FECHA_DDMMAA", false, ","), "2001/03/15");
+}
+
+TEST(ConvierteNumerico, ScalesDigitsAndMendsSeparators)
+{
+    const struct {
+        const char *valor, *tipo;
+        bool euros;
+        const char *separador, *resultado, *porque;
+    } casos[] = {
+        {"1234", "NUMERICO_(2_DECIMALES)", true, ",", "12.34", "euros keep two decimals"},
+        {"1234", "NUMERICO_(2_DECIMALES)", false, ",", "12", "pesetas none"},
+        {"1250", "NUMERICO_(2_DECIMALES)", false, ",", "13", "half away from zero"},
+        {"-1250", "NUMERICO_(2_DECIMALES)", false, ",", "-13", "also below zero"},
+        {"5", "NUMERICO_(3_DECIMALES)", true, ",", "0.01", "0.005 rounds up"},
+        {"1234", "NUMERICO", true, ",", "1234.00", "no scaling"},
+        {" 12 34", "NUMERICO_(1_DECIMAL)", true, ",", "123.40", "blanks removed"},
+        {"12a", "NUMERICO", true, ",", "0.00", "not a number"},
+        {" ", "NUMERICO", false, ",", "0", "missing"},
+        {"1.234", "NUMERICO", true, ",", "1.234", "a point is left alone"},
+        {"12,5", "NUMERICO", true, ",", "12.5", "the options' comma becomes a point"},
+        {"12,5", "NUMERICO", true, ".", "12,5", "a comma that is not the options' separator stays"},
+        {"99999999999", "NUMERICO", false, ",", "0", "more than 10 digits"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ConvierteNumerico(c.valor, c.tipo, c.euros, c.separador), c.resultado) << c.porque;
+    EXPECT_EQ(ConvierteValor("a b", "ALFANUMERICO", true, ","), "a b");
+}
+
+TEST(NormalizarCuenta, MendsAccountsAndMarksTheCorrectedOnes)
+{
+    const struct {
+        const char *cuenta, *resultado;
+        bool corregida;
+        const char *porque;
+    } casos[] = {
+        {"21000418450200051332", "21000418450200051332", false, "a whole account"},
+        {"2100041845020005133 ", "21000418450200051330", true, "a blank becomes 0"},
+        {"21000418**0200051332", "21000418450200051332", false, "control digits computed"},
+        {"2100 418**0200051332", "21000418**0200051332", true, "not computed after a blank"},
+        {"2100041X450200051332", "99999999999999999999", true, "a letter"},
+        {"210004184502", "99999999999999999999", true, "too short"},
+        {"", "00000000000000000000", false, "empty"},
+        {"-----", "00000000000000000000", false, "missing"},
+    };
+    for (const auto &c : casos) {
+        bool corregida = !c.corregida;
+        EXPECT_EQ(NormalizarCuenta(c.cuenta, corregida), c.resultado) << c.porque;
+        EXPECT_EQ(corregida, c.corregida) << c.porque;
+    }
+}
+
+// A data line with each text at its 1-based column.
+std::string Linea(std::initializer_list<std::pair<int, std::string>> textos)
+{
+    std::string linea;
+    for (const auto &[columna, texto] : textos) {
+        if (linea.size() < size_t(columna - 1 + texto.size()))
+            linea.resize(size_t(columna - 1 + texto.size()), ' ');
+        linea.replace(size_t(columna - 1), texto.size(), texto);
+    }
+    return linea;
+}
+
+std::string Lineas(std::initializer_list<std::string> lineas)
+{
+    std::string texto;
+    for (const std::string &l : lineas)
+        texto += l + "\r\n";
+    return texto;
+}
+
+TEST(ConstruyeEntradas, GroupsLinesIntoRecords)
+{
+    testutil::TempDir dir;
+    const std::string sec = dir.file("g.sec"), datos = dir.file("g.txt");
+    testutil::writeFile(sec, "[LINEAS]\nH=H,1,1,NULL\nA=A A,1,3,NULL\nB=B,1,1,NULL\n"
+                             "[A]\nx=4,2,ALFA,[T].x,0\n[B]\ny=2,2,ALFA,[T].y,0\nz=9,2,ALFA,[T].z,0\n"
+                             "[H]\nh=2,2,ALFA,NULL,0\n");
+    LineDefList layout;
+    ASSERT_EQ(LoadLineLayout(sec, layout), 0);
+    const struct {
+        std::vector<std::string> lineas;
+        std::vector<int> marcas; // of every entry, the closing one included
+        const char *porque;
+    } casos[] = {
+        {{"A A1", "B2", "A A3"}, {1, 1, 0, 2, 3}, "A B A: records A B and A; the blank inside the descriptor counts"},
+        {{"B2", "A A1"}, {1, 0, 2, 3}, "B A: A stands before B"},
+        {{"A A1", "A A2"}, {1, 2, 3}, "one kind twice: two records"},
+        {{"H", "B1", "B2"}, {1, 0, 2, 0, 3}, "a header kind without imported fields"},
+        {{"B1", "H", "B2"}, {1, 0, 2, 0, 3}, "its boundary waits for the next entry"},
+        {{"x", "C"}, {3}, "no line recognised: the closing entry alone"},
+    };
+    for (const auto &c : casos) {
+        std::string texto;
+        for (const std::string &l : c.lineas)
+            texto += l + "\r\n";
+        testutil::writeFile(datos, texto);
+        std::vector<EntradaImportacion> entradas;
+        ASSERT_TRUE(ConstruyeEntradas(datos, layout, entradas, [](long long, long long) { return true; }));
+        std::vector<int> marcas;
+        for (const EntradaImportacion &e : entradas)
+            marcas.push_back(e.Marca);
+        EXPECT_EQ(marcas, c.marcas) << c.porque;
+    }
+    testutil::writeFile(datos, "B1234567ab\r\nB9\r\n");
+    std::vector<EntradaImportacion> entradas;
+    ASSERT_TRUE(ConstruyeEntradas(datos, layout, entradas, [](long long, long long) { return true; }));
+    ASSERT_EQ(entradas.size(), 5u);
+    EXPECT_EQ(*entradas[1].Enlace, "[T].z");
+    EXPECT_EQ(entradas[1].Valor, "ab");
+    EXPECT_EQ(entradas[1].Linea, 1);
+    EXPECT_EQ(entradas[1].Tipo, "ALFA");
+    EXPECT_EQ(entradas[2].Valor, "9 ");
+    EXPECT_EQ(entradas[3].Valor, " ") << "the line ends before the field";
+    EXPECT_FALSE(ConstruyeEntradas(dir.file("none.txt"), layout, entradas, [](long long, long long) { return true; }));
+}
+
+constexpr const char *kPlantilla =
+    "[LINEAS]\r\nSoloCif=C,1,1,NULL\r\nEmpresa=E,1,1,NULL\r\nPresentador=P,1,1,NULL\r\nEmisor=M,1,1,NULL\r\nLibrado=L,1,1,NULL\r\n"
+    "Recibo=R,1,1,NULL\r\n"
+    "[SoloCif]\r\nCif=2,10,ALFANUMERICO,[_Empresas( Datos )].Cif,000100000\r\n"
+    "[Empresa]\r\nCif=2,10,ALFANUMERICO,[_Empresas( Datos )].Cif,000100000\r\n"
+    "Nombre=12,30,ALFANUMERICO,[_Empresas( Datos )].Nombre,000100000\r\n"
+    "[Presentador]\r\nNif=2,9,ALFANUMERICO,[_Presentadores( Datos )].Id_nif,000200000\r\n"
+    "Sufijo=11,3,ALFANUMERICO,[_Presentadores( Datos )].Sufijo,000200000\r\n"
+    "Razon=14,30,ALFANUMERICO,[_Presentadores( Datos )].Razon_social,000200000\r\n"
+    "[Emisor]\r\nNif=2,9,ALFANUMERICO,[_Emisores( Datos )].Id_nif,000300000\r\n"
+    "Sufijo=11,3,ALFANUMERICO,[_Emisores( Datos )].Sufijo,000300000\r\n"
+    "Razon=14,20,ALFANUMERICO,[_Emisores( Datos )].Razon_social,000300000\r\n"
+    "Cuenta=34,20,ALFANUMERICO,[_Emisores( Datos )].Cuenta_abono,000300000\r\n"
+    "Nie=54,9,ALFANUMERICO,[_Emisores( Datos )].Codigo_NIE,000300000\r\n"
+    "[Librado]\r\nCodigo=2,12,ALFANUMERICO,[Librados( Datos )].Codigo_referencia,000400000\r\n"
+    "Razon=14,20,ALFANUMERICO,[Librados( Datos )].Razon_social,000400000\r\n"
+    "Cuenta=34,20,ALFANUMERICO,[Librados( Datos )].Cuenta,000400000\r\n"
+    "[Recibo]\r\nImporte=2,10,NUMERICO,[Documentos()].Importe,000500000\r\n"
+    "Concepto=12,20,ALFANUMERICO,[Documentos()].Concepto1,000500000\r\n"
+    "Vence=32,6,FECHA_DDMMAA,[Documentos()].F_vencimiento,000500000\r\n"
+    "Nada=38,5,ALFANUMERICO,NULL,000500000\r\n";
+
+std::string Empresa(const std::string &cif, const std::string &nombre)
+{
+    return Linea({{1, "E"}, {2, cif}, {12, nombre}});
+}
+std::string Presentador(const std::string &nif, const std::string &sufijo, const std::string &razon)
+{
+    return Linea({{1, "P"}, {2, nif}, {11, sufijo}, {14, razon}});
+}
+std::string Emisor(const std::string &nif, const std::string &sufijo, const std::string &razon,
+                   const std::string &cuenta = "21000418450200051332")
+{
+    return Linea({{1, "M"}, {2, nif}, {11, sufijo}, {14, razon}, {34, cuenta}, {54, "28079"}});
+}
+std::string Librado(const std::string &codigo, const std::string &razon,
+                    const std::string &cuenta = "00491500051234567892")
+{
+    return Linea({{1, "L"}, {2, codigo}, {14, razon}, {34, cuenta}});
+}
+std::string Recibo(const std::string &importe, const std::string &concepto = "Cuota",
+                   const std::string &vence = "150301")
+{
+    return Linea({{1, "R"}, {2, importe}, {12, concepto}, {32, vence}});
+}
+
+class Importacion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.Abierta());
+        testutil::writeFile(base.Programa().dir().file("tablas.dat"),
+                            testutil::readFile(std::string(PROGRAM_DIR) + "tablas.dat"));
+        testutil::writeFile(sec, kPlantilla);
+    }
+    void Opciones(const std::string &texto) { testutil::writeFile(RutaOpciones(sec), texto); }
+    _ImportacionUsuario::Resultado Importa(const std::string &texto, int idEmpresa = 0)
+    {
+        testutil::writeFile(datos, texto);
+        memo.clear();
+        return run.Ejecuta(sec, datos, 1, idEmpresa);
+    }
+    bool EnMemo(const std::string &texto) const
+    {
+        return std::find(memo.begin(), memo.end(), texto) != memo.end();
+    }
+
+    cobros::Base base;
+    std::string sec = base.Programa().dir().file("cobros.sec");
+    std::string datos = base.Programa().dir().file("datos.txt");
+    std::vector<std::string> memo;
+    std::function<void(long long, long long, bool)> progreso;
+    _ImportacionUsuario run{{[this](const std::string &t) { memo.push_back(t); },
+                             [this](long long h, long long t, bool g) {
+                                 if (progreso)
+                                     progreso(h, t, g);
+                             }}};
+};
+
+const std::string kDosEmisores =
+    Lineas({Empresa("A11111111", "Norte"), Presentador("B22222222", "000", "Presenta"),
+            Emisor("C33333333", "001", "Emisor Uno"), Librado("R1", "Alvarez"), Recibo("1000"),
+            Librado("R2", "Bravo"), Recibo("2000", "", "311299"), Emisor("D44444444", "002", "Emisor Dos"),
+            Librado("R1", "Cerezo"), Recibo("500")});
+
+TEST_F(Importacion, StoresTheOrganisationUnderItsParentsAndCountsRepeats)
+{
+    ASSERT_EQ(Importa(kDosEmisores), _ImportacionUsuario::Resultado::Terminada);
+    const std::string empresa = Valor("SELECT * FROM [_Empresas( Datos )] WHERE Cif='A11111111'", "Id_empresa");
+    ASSERT_FALSE(empresa.empty());
+    EXPECT_EQ(Valor("SELECT * FROM [_Empresas( Datos )]", "Id_usuario"), "1");
+    EXPECT_EQ(Valor("SELECT * FROM [_Empresas( Datos )]", "Cuenta"), "00000000000000000000");
+    const std::string presentador = Valor("SELECT * FROM [_Presentadores( Datos )] WHERE Id_empresa=" + empresa,
+                                          "Id_presentador");
+    EXPECT_EQ(Valor("SELECT * FROM [_Presentadores( Datos )]", "Clave_presentador"), "B22222222000");
+    EXPECT_EQ(Valor("SELECT * FROM [_Presentadores( Datos )]", "Id_orden"), "CSB19");
+    EXPECT_EQ(Filas("SELECT * FROM [_Emisores( Datos )] WHERE Id_presentador=" + presentador), 2);
+    const std::string uno = Valor("SELECT * FROM [_Emisores( Datos )] WHERE Id_nif='C33333333'", "Id_emisor");
+    const std::string dos = Valor("SELECT * FROM [_Emisores( Datos )] WHERE Id_nif='D44444444'", "Id_emisor");
+    EXPECT_EQ(Valor("SELECT * FROM [_Emisores( Datos )] WHERE Id_emisor=" + uno, "Razon_social"), "Emisor Uno")
+        << "stored trimmed";
+    EXPECT_EQ(Filas("SELECT * FROM [Librados( Datos )] WHERE Id_emisor=" + uno), 2);
+    EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )] WHERE Id_emisor=" + dos, "Razon_social"), "Cerezo")
+        << "the same code under another issuer is another drawee";
+    const std::string remesa = Valor("SELECT * FROM [Remesas()] WHERE Id_emisor=" + uno, "Id_remesa");
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + remesa, "Id_moneda"), "ESP");
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + remesa, "Con_emision"), "TRUE");
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + remesa, "Importe_total"), "3000");
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + remesa, "Contravalor_total"), "18.03");
+    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=2000", "F_vencimiento"), "99 12 31");
+    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=1000", "Contravalor"), "6.01");
+    EXPECT_EQ(Valor("SELECT C.Concepto FROM [Documentos()] D INNER JOIN [Conceptos()] C ON "
+                    "D.Id_concepto=C.Id_concepto WHERE D.Importe=1000",
+                    "Concepto"),
+              "Cuota               ")
+        << "the fields keep their width";
+    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=2000", "Id_concepto"), "NULL") << "no concept";
+    ContadoresImportacion c = run.Contadores();
+    EXPECT_EQ(c.Empresas.Importados, 1);
+    EXPECT_EQ(c.Emisores.Importados, 2);
+    EXPECT_EQ(c.Remesas.Importados, 2);
+    EXPECT_EQ(c.Recibos.Importados, 3);
+    EXPECT_EQ(c.Librados.Importados, 3);
+    EXPECT_FALSE(run.EmpresaActual());
+    EXPECT_EQ(run.NombreEmpresa(), "Norte");
+
+    ASSERT_EQ(Importa(kDosEmisores, std::stoi(empresa)), _ImportacionUsuario::Resultado::Terminada);
+    c = run.Contadores();
+    EXPECT_EQ(c.Empresas.Repetidos, 1);
+    EXPECT_EQ(c.Presentadores.Repetidos, 1);
+    EXPECT_EQ(c.Emisores.Repetidos, 2);
+    EXPECT_EQ(c.Emisores.Importados, 0);
+    EXPECT_EQ(c.Librados.Repetidos, 3);
+    EXPECT_EQ(c.Remesas.Importados, 2) << "a second import adds new batches";
+    EXPECT_TRUE(run.EmpresaActual());
+    EXPECT_EQ(Filas("SELECT * FROM [_Emisores( Datos )]"), 2);
+    EXPECT_EQ(Filas("SELECT * FROM [Librados( Datos )]"), 3);
+    EXPECT_EQ(Filas("SELECT * FROM [Remesas()]"), 4);
+    EXPECT_EQ(Filas("SELECT * FROM [Documentos()]"), 6);
+}
+
+TEST_F(Importacion, RefusedBillsAreCountedAndTheRestLand)
+{
+    Opciones("[Opciones]\nMoneda=Euros\nTipos_orden=CSB58\n");
+    const std::string texto =
+        Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"), Recibo("100"),
+                Librado("R1", "Alvarez", "2100 41845020005133X"), Recibo("12x"), Librado("", "Bravo"),
+                Recibo("0", "", ""), Emisor("D44444444", "002", "Dos")});
+    const int empresa = cobros::Empresa();
+    ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
+    const ContadoresImportacion c = run.Contadores();
+    EXPECT_EQ(c.Recibos.Erroneos, 2) << "no drawee, a missing due date";
+    EXPECT_EQ(c.Recibos.Importados, 2);
+    EXPECT_EQ(c.Librados.Erroneos, 1) << "the drawee without code";
+    EXPECT_EQ(c.Remesas.Importados, 1) << "the second issuer's empty batch was deleted";
+    EXPECT_EQ(Filas("SELECT * FROM [Remesas()]"), 1);
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Id_moneda"), "EUR");
+    EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )] WHERE Razon_social='Alvarez'", "Cuenta"),
+              "99999999999999999999");
+    EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )] WHERE Razon_social='Bravo'", "Codigo_referencia"), "-----");
+    const std::string malo = "SELECT * FROM [Documentos()] D INNER JOIN [Librados( Datos )] L ON "
+                             "D.Id_librado=L.Id_librado WHERE L.Razon_social=";
+    EXPECT_EQ(Valor(malo + "'Alvarez'", "Situacion"), "1");
+    EXPECT_EQ(Valor(malo + "'Alvarez'", "Importe"), "0");
+    EXPECT_EQ(Valor(malo + "'Bravo'", "Activo"), "FALSE") << "a CSB58 bill without due date";
+    EXPECT_EQ(Valor(malo + "'Bravo'", "F_vencimiento"), "NULL") << "a date column never holds the mark";
+    EXPECT_TRUE(EnMemo("Error en la l\xEDnea: 5 ")) << "a number that does not read becomes 0";
+    EXPECT_TRUE(EnMemo("El importe del documento es cero"));
+    EXPECT_TRUE(EnMemo("Cuenta del adeudo incorrecta"));
+    EXPECT_TRUE(EnMemo("Error en la l\xEDnea: 4 "));
+}
+
+TEST_F(Importacion, ARefusedStatementOrAStopLeavesEveryTableAsBefore)
+{
+    const int empresa = cobros::Empresa();
+    const std::vector<std::string> antes = basedatos::dump();
+    ASSERT_TRUE(cobros::Ejecuta("CREATE TRIGGER Rechaza BEFORE INSERT ON [Documentos()] WHEN CAST(NEW.Importe AS INTEGER) = 500 "
+                                "BEGIN SELECT RAISE(ABORT, 'rechazado'); END;"));
+    EXPECT_EQ(Importa(kDosEmisores, empresa), _ImportacionUsuario::Resultado::Fallida);
+    EXPECT_EQ(basedatos::dump(), antes);
+    EXPECT_TRUE(EnMemo("Error en la l\xEDnea: 8 ")) << "the record of the refused bill";
+    EXPECT_TRUE(EnMemo("No se ha importado nada: la base de datos queda como estaba."));
+    ASSERT_TRUE(cobros::Ejecuta("DROP TRIGGER Rechaza;"));
+
+    run.IntervaloAvisos(0);
+    progreso = [this](long long hecho, long long, bool guardando) {
+        if (guardando && hecho == 6)
+            run.Para();
+    };
+    EXPECT_EQ(Importa(kDosEmisores, empresa), _ImportacionUsuario::Resultado::Parada);
+    EXPECT_EQ(basedatos::dump(), antes);
+    EXPECT_TRUE(EnMemo("Importaci\xF3n finalizada por el usuario."));
+
+    progreso = [this](long long, long long, bool guardando) {
+        if (!guardando)
+            run.Para();
+    };
+    EXPECT_EQ(Importa(kDosEmisores, empresa), _ImportacionUsuario::Resultado::Cancelada);
+    EXPECT_EQ(basedatos::dump(), antes);
+}
+
+TEST_F(Importacion, ARefusedIssuerStopsTheRunKeepingWhatWasStored)
+{
+    const int empresa = cobros::Empresa();
+    const std::string texto = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                                      Librado("R1", "Alvarez"), Recibo("100"), Linea({{1, "C"}, {2, "X1"}}),
+                                      Presentador("B3", "001", "Otro"), Librado("R2", "Bravo"), Recibo("200")});
+    EXPECT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Rechazada);
+    EXPECT_TRUE(EnMemo("No hay datos suficientes para crear la empresa")) << "a company without name";
+    EXPECT_TRUE(EnMemo("No se puede importar el fichero"));
+    EXPECT_EQ(Filas("SELECT * FROM [Documentos()]"), 1);
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "100");
+    EXPECT_EQ(run.Contadores().Empresas.Erroneos, 1);
+
+    EXPECT_EQ(Importa(Lineas({Presentador("B4", "001", "Sin empresa")}), 0),
+              _ImportacionUsuario::Resultado::Rechazada);
+    EXPECT_TRUE(EnMemo("Presentador sin empresa")) << "no current company";
+}
+
+TEST_F(Importacion, UnreadableFilesEndTheRunWithTheirMessage)
+{
+    const std::vector<std::string> antes = basedatos::dump();
+    EXPECT_EQ(run.Ejecuta(sec, base.Programa().dir().file("no.txt"), 1, 0),
+              _ImportacionUsuario::Resultado::SinDatos);
+    EXPECT_EQ(memo.back(), "Error leyendo el fichero de datos de la importaci\xF3n.");
+    testutil::writeFile(sec, "[OTRA]\n");
+    EXPECT_EQ(Importa("E\r\n"), _ImportacionUsuario::Resultado::SinPlantilla);
+    EXPECT_EQ(memo.back(), "Error leyendo el fichero de configuraci\xF3n de la importaci\xF3n.");
+    EXPECT_EQ(basedatos::dump(), antes);
+}
+
+TEST_F(Importacion, TheLogIsAppendedBesideTheDataFile)
+{
+    const int empresa = cobros::Empresa();
+    const std::string texto = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                                      Librado("R1", "Alvarez"), Recibo("100")});
+    ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
+    const std::string log = base.Programa().dir().file("datos.log");
+    EXPECT_EQ(run.RutaLog(), log);
+    std::string primera = testutil::readFile(log);
+    const size_t cabecera = primera.find('\n', 1);
+    ASSERT_EQ(primera.substr(0, 33), "\nInforme importaci\xF3n secuencial: ");
+    EXPECT_EQ(primera.substr(cabecera + 1),
+              "Comenzando el proceso de importaci\xF3n.\n"
+              "\n"
+              "Importaci\xF3n finalizada\n"
+              "** Resultado de la importaci\xF3n **\n"
+              "Empresas importadas     :0,repetidas: 0,erroneas: 0\n"
+              "Presentadores importados     :1,repetidos: 0,erroneos: 0\n"
+              "Emisores importados     :1,repetidos: 0,erroneos: 0\n"
+              "Remesas importadas      :1,repetidos: 0,erroneos: 0\n"
+              "Recibos importados      : 1,repetidos: 0, erroneos 0\n"
+              "Librados importados     : 1,repetidos: 0, erroneos 0\n"
+              "** Finalizado informe de la importaci\xF3n **\n"
+              "\n"
+              "\n"
+              "Se ha generado el archivo: " +
+                  log +
+                  "\n"
+                  "que contiene el resultado de la importaci\xF3n.\n");
+    ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
+    const std::string ambas = testutil::readFile(log);
+    EXPECT_EQ(ambas.substr(0, primera.size()), primera) << "appended";
+    EXPECT_NE(ambas.find("Presentador repetido\n", primera.size()), std::string::npos);
+}
+
+} // namespace
