@@ -3,6 +3,7 @@
 #include "testutil.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +32,30 @@ TEST(ProgDir, EnvironmentVariableOverridesTheExecutablesFolder)
     std::string self = progdir::path();
     EXPECT_EQ(self.back(), '/');
     EXPECT_TRUE(testutil::fileExists(self + "test_platform"));
+}
+
+// Paths by what they name: relative ones from the program folder, links resolved, "." and
+// ".." taken out, and a folder only contains what lies under it.
+TEST(ProgDir, PathsAreComparedByWhatTheyName)
+{
+    testutil::TempDir dir;
+    setenv(progdir::kEnvironmentVariable, dir.path().c_str(), 1);
+    std::filesystem::create_directories(dir.file("HISTORICO"));
+    std::filesystem::create_directory_symlink(dir.file("HISTORICO"), dir.file("enlace"));
+    const std::string historico = dir.file("HISTORICO");
+    EXPECT_EQ(progdir::resolved("enlace//./x.csb"), historico + "/x.csb");
+    EXPECT_EQ(progdir::resolved(historico + "/"), historico);
+    const struct {
+        std::string ruta;
+        bool dentro;
+    } casos[] = {
+        {"HISTORICO/hst1.csb", true}, {"enlace/hst1.csb", true},        {historico + "//./hst1.csb", true},
+        {"HISTORICO", true},          {"HISTORICO/../Orvanta.INI", false}, {"HISTORICO2/hst1.csb", false},
+        {"HISTORICO/../../x/HISTORICO/hst1.csb", false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(progdir::inside(c.ruta, "HISTORICO/"), c.dentro) << c.ruta;
+    unsetenv(progdir::kEnvironmentVariable);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "../bankfiles/csb.h"
 #include "Aplicacion.h"
 #include "Cajafecha.h"
+#include "Copiahistorico.h"
 #include "General.h"
 #include "Multiidioma.h"
 #include "Unirelacion.h"
@@ -258,6 +259,77 @@ TEST_F(Historicos, CopiesOfAMovedFolderAreFoundOnlyYesRemovesAMissingOneAndClosi
     EXPECT_EQ(cajas.Vistas.size(), 1u);
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )]", "N"), "4");
     EXPECT_EQ(durante + arranque::Valor(block, "Block"), "10") << "held while shown, released on Escape";
+}
+
+// Rows of another workstation on the database, of an earlier version or damaged: each opens
+// only its own copy, where its row names it, or says why it cannot; Borrar removes the row
+// and never a file outside this installation's history folder.
+TEST_F(Historicos, EachRowOpensOnlyItsOwnCopyAndNoFileOutsideTheHistoryFolderIsDeleted)
+{
+    testutil::TempDir fuera; // another workstation's program folder and a former history folder
+    const std::string lejos = "../" + std::filesystem::path(fuera.path()).parent_path().filename().string() + "/";
+    for (const char *carpeta : {"B/HISTORICO", "ANTES"})
+        std::filesystem::create_directories(fuera.file(carpeta));
+    for (const char *copia : {"B/HISTORICO/hstB1.csb", "ANTES/hstA1.csb", "cebo.csb"})
+        testutil::writeFile(fuera.file(copia), FicheroCSB(copia));
+    testutil::writeFile(fuera.file("otro.csb"), "no es un envio");
+    ASSERT_TRUE(testutil::fileExists(carpeta.Ini()) && testutil::fileExists(carpeta.Ruta("BD/Orvanta.mcr")));
+    auto enOtro = [](const std::string &r) { return FormateaTexto(Idioma.GetTexto(830), r); };
+    auto noEnvio = [](const std::string &r) { return FormateaTexto(Idioma.GetTexto(831), r); };
+    auto noAbre = [](const std::string &r) { return FormateaTexto(Idioma.GetTexto(833), r); };
+    const std::string b1 = fuera.file("B/HISTORICO/hstB1.csb"), c1 = fuera.file("C/HISTORICO/hst2102242.csb");
+    const std::string a1 = fuera.file("ANTES/hstA1.csb"), cebo = fuera.file("cebo.csb"), otro = fuera.file("otro.csb");
+    const std::string mcr = carpeta.Ruta("BD/Orvanta.mcr"), propia = Ruta("hst200224.csb");
+    const std::string huellaB = HuellaFichero(b1);
+    // Why; the row's path and fingerprint; what the list shows; the viewer's file or the
+    // message; a file that stays after Borrar and Si.
+    const struct {
+        const char *que;
+        std::string descripcion, huella, lista, abre, queda;
+    } casos[] = {
+        {"another workstation's copy", b1, huellaB, b1, b1, b1},
+        {"another's out of reach, a file of its name here", c1, huellaB, enOtro(c1),
+         FormateaTexto(Idioma.GetTexto(832), c1), Ruta("hst2102242.csb")},
+        {"this folder's copy, the folder moved since", "/antes/HISTORICO/hst200224.csb", HuellaFichero(propia), propia,
+         propia, propia},
+        {"a former history folder", a1, "", a1, a1, a1},
+        {"out of the program folder by ..", "HISTORICO/../" + lejos + "cebo.csb", "", cebo, cebo, cebo},
+        {"no send file", lejos + "otro.csb", "", noEnvio(otro), noAbre(otro), otro},
+        {"the ini", "Orvanta.INI", "", noEnvio(carpeta.Ini()), noAbre(carpeta.Ini()), carpeta.Ini()},
+        {"the database's copy", "BD/Orvanta.mcr", "", noEnvio(mcr), noAbre(mcr), mcr},
+        {"a folder", "HISTORICO/", "", noEnvio(carpeta.Ruta("HISTORICO")), noAbre(carpeta.Ruta("HISTORICO")),
+         carpeta.Ruta("HISTORICO")},
+    };
+    for (size_t i = 0; i < std::size(casos); ++i)
+        ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_historico,Id_remesa,Descripcion,Huella,"
+                                      "F_generacion) VALUES (" + std::to_string(10 + i) + ",2,'" +
+                                      DoblaComillas(casos[i].descripcion) + "','" + casos[i].huella +
+                                      "','2024/03/01')"));
+    RespondeCajas cajas({QMessageBox::Yes});
+    ConRelacion(2, [&](TFRMRelacion *r) {
+        for (size_t i = 0; i < std::size(casos); ++i) {
+            const auto &c = casos[i];
+            const QList<QTreeWidgetItem *> filas =
+                r->LSTCsbs->findItems(QString::number(10 + i), Qt::MatchExactly, 2);
+            ASSERT_EQ(filas.size(), 1) << c.que;
+            EXPECT_EQ(cp1252::fromQString(filas[0]->text(0)), c.lista) << c.que;
+            std::string abierto;
+            if (c.abre == c.lista) // a copy found: the viewer
+                AlMostrarse<TFRMHistoricos>([&abierto](TFRMHistoricos *h) {
+                    abierto = h->Fichero();
+                    QTest::keyClick(h, Qt::Key_Escape);
+                });
+            r->LSTCsbs->setCurrentItem(filas[0]);
+            const size_t vistas = cajas.Vistas.size();
+            r->BTNVisualizar->click();
+            if (cajas.Vistas.size() > vistas)
+                abierto = cp1252::fromQString(cajas.Vistas.back().texto);
+            EXPECT_EQ(abierto, c.abre) << c.que;
+            r->BTNBorrarHistoricos->click();
+            EXPECT_TRUE(r->LSTCsbs->findItems(QString::number(10 + i), Qt::MatchExactly, 2).isEmpty()) << c.que;
+            EXPECT_TRUE(testutil::fileExists(c.queda)) << c.que;
+        }
+    });
 }
 
 } // namespace
