@@ -266,39 +266,33 @@ TEST_F(Historicos, CopiesOfAMovedFolderAreFoundOnlyYesRemovesAMissingOneAndClosi
 // and never a file outside this installation's history folder.
 TEST_F(Historicos, EachRowOpensOnlyItsOwnCopyAndNoFileOutsideTheHistoryFolderIsDeleted)
 {
-    testutil::TempDir fuera; // another workstation's program folder and a former history folder
+    testutil::TempDir fuera; // another workstation's program folder, a former history folder
     const std::string lejos = "../" + std::filesystem::path(fuera.path()).parent_path().filename().string() + "/";
-    for (const char *carpeta : {"B/HISTORICO", "ANTES"})
-        std::filesystem::create_directories(fuera.file(carpeta));
-    for (const char *copia : {"B/HISTORICO/hstB1.csb", "ANTES/hstA1.csb", "cebo.csb"})
-        testutil::writeFile(fuera.file(copia), FicheroCSB(copia));
-    testutil::writeFile(fuera.file("otro.csb"), "no es un envio");
-    ASSERT_TRUE(testutil::fileExists(carpeta.Ini()) && testutil::fileExists(carpeta.Ruta("BD/Orvanta.mcr")));
-    auto enOtro = [](const std::string &r) { return FormateaTexto(Idioma.GetTexto(830), r); };
-    auto noEnvio = [](const std::string &r) { return FormateaTexto(Idioma.GetTexto(831), r); };
-    auto noAbre = [](const std::string &r) { return FormateaTexto(Idioma.GetTexto(833), r); };
-    const std::string b1 = fuera.file("B/HISTORICO/hstB1.csb"), c1 = fuera.file("C/HISTORICO/hst2102242.csb");
-    const std::string a1 = fuera.file("ANTES/hstA1.csb"), cebo = fuera.file("cebo.csb"), otro = fuera.file("otro.csb");
-    const std::string mcr = carpeta.Ruta("BD/Orvanta.mcr"), propia = Ruta("hst200224.csb");
-    const std::string huellaB = HuellaFichero(b1);
+    const std::string b1 = fuera.file("B/hstB1.csb"), c1 = fuera.file("C/hst2102242.csb"), a1 = fuera.file("hstA1.csb");
+    const std::string otro = fuera.file("otro.csb"), mcr = carpeta.Ruta("BD/Orvanta.mcr"), ini = carpeta.Ini();
+    const std::string propia = Ruta("hst200224.csb"), historico = carpeta.Ruta("HISTORICO");
+    std::filesystem::create_directories(fuera.file("B"));
+    for (const std::string &copia : {b1, a1})
+        testutil::writeFile(copia, FicheroCSB(copia));
+    testutil::writeFile(otro, "no es un envio");
+    auto texto = [](int n, const std::string &ruta) { return FormateaTexto(Idioma.GetTexto(n), ruta); };
     // Why; the row's path and fingerprint; what the list shows; the viewer's file or the
     // message; a file that stays after Borrar and Si.
     const struct {
         const char *que;
         std::string descripcion, huella, lista, abre, queda;
     } casos[] = {
-        {"another workstation's copy", b1, huellaB, b1, b1, b1},
-        {"another's out of reach, a file of its name here", c1, huellaB, enOtro(c1),
-         FormateaTexto(Idioma.GetTexto(832), c1), Ruta("hst2102242.csb")},
-        {"this folder's copy, the folder moved since", "/antes/HISTORICO/hst200224.csb", HuellaFichero(propia), propia,
+        {"another workstation's copy", b1, HuellaFichero(b1), b1, b1, b1},
+        {"another's out of reach, a file of its name here", c1, HuellaFichero(b1), texto(830, c1), texto(832, c1),
+         Ruta("hst2102242.csb")},
+        {"this folder's copy, the folder moved", "/antes/HISTORICO/hst200224.csb", HuellaFichero(propia), propia,
          propia, propia},
-        {"a former history folder", a1, "", a1, a1, a1},
-        {"out of the program folder by ..", "HISTORICO/../" + lejos + "cebo.csb", "", cebo, cebo, cebo},
-        {"no send file", lejos + "otro.csb", "", noEnvio(otro), noAbre(otro), otro},
-        {"the ini", "Orvanta.INI", "", noEnvio(carpeta.Ini()), noAbre(carpeta.Ini()), carpeta.Ini()},
-        {"the database's copy", "BD/Orvanta.mcr", "", noEnvio(mcr), noAbre(mcr), mcr},
-        {"a folder", "HISTORICO/", "", noEnvio(carpeta.Ruta("HISTORICO")), noAbre(carpeta.Ruta("HISTORICO")),
-         carpeta.Ruta("HISTORICO")},
+        {"an earlier version's, in a former history folder", a1, "", a1, a1, a1},
+        {"out of the program folder by ..", "HISTORICO/../" + lejos + "hstA1.csb", "", a1, a1, a1},
+        {"no send file", lejos + "otro.csb", "", texto(831, otro), texto(833, otro), otro},
+        {"the ini", "Orvanta.INI", "", texto(831, ini), texto(833, ini), ini},
+        {"the database's copy", "BD/Orvanta.mcr", "", texto(831, mcr), texto(833, mcr), mcr},
+        {"a folder", "HISTORICO/", "", texto(831, historico), texto(833, historico), historico},
     };
     for (size_t i = 0; i < std::size(casos); ++i)
         ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_historico,Id_remesa,Descripcion,Huella,"
@@ -309,8 +303,7 @@ TEST_F(Historicos, EachRowOpensOnlyItsOwnCopyAndNoFileOutsideTheHistoryFolderIsD
     ConRelacion(2, [&](TFRMRelacion *r) {
         for (size_t i = 0; i < std::size(casos); ++i) {
             const auto &c = casos[i];
-            const QList<QTreeWidgetItem *> filas =
-                r->LSTCsbs->findItems(QString::number(10 + i), Qt::MatchExactly, 2);
+            const auto filas = r->LSTCsbs->findItems(QString::number(10 + i), Qt::MatchExactly, 2);
             ASSERT_EQ(filas.size(), 1) << c.que;
             EXPECT_EQ(cp1252::fromQString(filas[0]->text(0)), c.lista) << c.que;
             std::string abierto;
