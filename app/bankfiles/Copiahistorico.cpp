@@ -98,8 +98,8 @@ CopiaHistorico BuscaCopiaHistorico(const std::string &descripcion, const std::st
     CopiaHistorico copia;
     const std::string carpeta = progdir::resolved(carpetaHistorico);
     const std::string nombre = NombreFichero(descripcion), escrita = Escrita(descripcion);
-    const std::string propia = nombre.empty() || nombre == "." || nombre == ".." ? std::string()
-                                                                                : progdir::resolved(carpeta + "/" + nombre);
+    const bool sinNombre = nombre.empty() || nombre == "." || nombre == "..";
+    const std::string propia = sinNombre ? std::string() : progdir::resolved(carpeta + "/" + nombre);
     const bool escritaAqui = !escrita.empty() && Carpeta(escrita) == carpeta;
     if (!huella.empty())
         copia.Buscada = {propia, escrita};

@@ -749,8 +749,8 @@ bool _GeneradorCSB::SinReenviosImprevistos()
 bool _GeneradorCSB::GuardaHistoria(Transaccion &transaccion)
 {
     int filas = 0;
-    bool bien = DBExecSQL("UPDATE [Historicos( Remesas )] SET Huella=" + Literal(m_huella) + " WHERE Id_historico IN (" +
-                              Ids(m_historicos) + ");",
+    bool bien = DBExecSQL("UPDATE [Historicos( Remesas )] SET Huella=" + Literal(m_huella) +
+                              " WHERE Id_historico IN (" + Ids(m_historicos) + ");",
                           filas)
                     .empty();
     for (const RemesaCSB &r : m_peticion.Remesas)

@@ -59,8 +59,9 @@ private:
     // Empties the list and fills it with the batch's rows, with filtro after the batch.
     void Lista(const std::string &filtro);
     // Deletes the row's history and, with borraFichero, its copy when it was found in this
-    // installation's history folder and no other row names it; then clears the batch's generation date when it has no history
-    // left, and posts the notice. False (the row stays) when no row was deleted.
+    // installation's history folder and no other row names it; then clears the batch's
+    // generation date when it has no history left, and posts the notice. False (the row
+    // stays) when no row was deleted.
     bool BorraHistorico(QTreeWidgetItem *fila, bool borraFichero);
     // The batch's history rows; none when the count failed.
     std::optional<int> Historicos(const std::string &condicion) const;

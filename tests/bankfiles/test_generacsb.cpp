@@ -210,7 +210,7 @@ TEST_F(GeneraCSB, Csb19FileHistoryRowsStampsAndCounter)
 
     // A batch sent (here by another copy since the user chose it) goes again only on the user's
     // word, also once its history entries are gone: its bills carry their stamp.
-    for (const char *const borra : {"", "DELETE FROM [Historicos( Remesas )]", "UPDATE [Remesas()] SET F_generacion=''"}) {
+    for (const char *borra : {"", "DELETE FROM [Historicos( Remesas )]", "UPDATE [Remesas()] SET F_generacion=''"}) {
         ASSERT_TRUE(*borra == '\0' || Ejecuta(borra));
         ASSERT_EQ(Genera(Peticion(1, "EUR", {{r3, emisorB}})), ResultadoCSB::Fallido) << borra;
         EXPECT_TRUE(Dicho("'Marzo', generada el " + FechaUsuario(kHoy))) << borra;

@@ -222,7 +222,7 @@ TEST_F(ShippedDatabase, ADatabaseOfAnEarlierBuildIsBroughtToTheShippedTablesKeep
                             "INSERT INTO [Documentos()] (Id_remesa, Importe, Contravalor) VALUES (1, '1.50', 250);",
                             "INSERT INTO [Documentos()] (Id_remesa, Importe, Contravalor) VALUES (1, 9, 1497);",
                             "DELETE FROM [Documentos()] WHERE Id_documento=3;",
-                            "INSERT INTO [Historicos( Remesas )] (Id_remesa, Descripcion) VALUES (1, 'HISTORICO/hst1.csb');"})
+                            "INSERT INTO [Historicos( Remesas )] (Id_remesa, Descripcion) VALUES (1, 'hst1.csb');"})
         ASSERT_EQ(basedatos::exec(sql, error), 1) << error;
     const std::vector<std::string> antes = basedatos::dump();
     auto esquema = [] { return basedatos::query("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name").rows; };
