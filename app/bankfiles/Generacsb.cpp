@@ -2,6 +2,7 @@
 #include "Generacsb.h"
 
 #include "Aplicacion.h"
+#include "Copiahistorico.h"
 #include "General.h"
 #include "Modmas.h"
 #include "Multiidioma.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr size_t kBuffer = 1 << 16;
 constexpr int kTextoRecibosAbiertos = 941, kTextoCierralos = 944;
 constexpr int kTextoRemesaGenerada = 809, kTextoYaEnviada = 810, kTextoConfirmeReenvio = 811;
+constexpr int kTextoNombreTomado = 834;
 constexpr qint64 kIntervaloAvance = 64; // ms
 constexpr int kIntentosNombre = 1000;
 const char *const kEstrellas = "***********************************";
@@ -40,13 +42,6 @@ std::string Texto(int n)
 std::string Literal(std::string_view texto)
 {
     return "'" + DoblaComillas(texto) + "'";
-}
-
-// The file name of a path written with either kind of bar.
-std::string NombreFichero(std::string_view ruta)
-{
-    const size_t barra = ruta.find_last_of("/\\");
-    return std::string(barra == std::string_view::npos ? ruta : ruta.substr(barra + 1));
 }
 
 // A LIKE pattern of the text as it is: "!", "%" and "_" escaped with "!".
@@ -84,12 +79,14 @@ bool MismoFichero(int fd, const std::string &ruta)
            abierto.st_ino == nombrado.st_ino && abierto.st_dev == nombrado.st_dev;
 }
 
-// Whether a history row names the history copy; nothing when the query failed.
-std::optional<bool> HistoriaNombra(const std::string &historico)
+// Whether a history row (other than those of the ids given) names the history copy; nothing
+// when the query failed.
+std::optional<bool> HistoriaNombra(const std::string &historico, const std::string &salvo = {})
 {
     bool nombrado = false;
     const std::string error =
-        DBGetData("SELECT COUNT(*) AS Veces FROM [Historicos( Remesas )] WHERE " + CondicionHistorico(historico) + ";",
+        DBGetData("SELECT COUNT(*) AS Veces FROM [Historicos( Remesas )] WHERE " + CondicionHistorico(historico) +
+                      (salvo.empty() ? std::string() : " AND Id_historico NOT IN (" + salvo + ")") + ";",
                   [&nombrado](char *fila, char *, int) { nombrado = Numero(GetCampo("Veces", fila)) > 0; });
     return error.empty() ? std::optional<bool>(nombrado) : std::nullopt;
 }
@@ -364,14 +361,16 @@ ResultadoCSB _GeneradorCSB::Genera()
     Pausa pausa;
     Bloqueos bloqueos(m_peticion.Remesas);
     Salida salida, historico;
-    bool bien = Reserva(salida, historico);
+    const long long contador = Contador(profile::readString(m_peticion.Ini, "FICHEROCSB", "UltimoFichero", "0"));
+    bool bien = Reserva(salida, historico, contador);
     if (bien) {
         Linea(166, Nombre + "'");
-        // The stamps are the run's first write: from there on it holds the database's write
-        // lock, so that no other copy opens or changes a bill between the look at the bills
-        // and the commit.
+        // The history rows are the run's first write: from there on it holds the database's
+        // write lock, so that no other copy gives the name, sends a batch, or opens or changes
+        // a bill between the look at them and the commit.
         Transaccion transaccion;
-        bien = MarcaRecibos(transaccion) && SinRecibosAbiertos() && SinReenviosImprevistos() && Escribe(salida);
+        bien = ReservaHistoria(transaccion, salida, historico) && SinRecibosAbiertos() && SinReenviosImprevistos() &&
+               MarcaRecibos() && Escribe(salida);
         if (bien && !salida.Sincroniza()) {
             Linea(777, salida.Ruta() + "'");
             bien = false;
@@ -398,10 +397,10 @@ ResultadoCSB _GeneradorCSB::Genera()
     return ResultadoCSB::Generado;
 }
 
-bool _GeneradorCSB::Reserva(Salida &salida, Salida &historico)
+bool _GeneradorCSB::Reserva(Salida &salida, Salida &historico, long long desde)
 {
     const PeticionCSB &p = m_peticion;
-    m_numero = Contador(profile::readString(p.Ini, "FICHEROCSB", "UltimoFichero", "0"));
+    m_numero = desde;
     for (int intento = 0; intento < kIntentosNombre; ++intento, ++m_numero) {
         Nombre = FechaBanco(p.Hoy) + std::to_string(m_numero) + ".csb";
         Fichero = p.CarpetaCSB + Nombre;
@@ -426,6 +425,44 @@ bool _GeneradorCSB::Reserva(Salida &salida, Salida &historico)
         }
     }
     Linea(157, Fichero + "'");
+    return false;
+}
+
+bool _GeneradorCSB::ReservaHistoria(Transaccion &transaccion, Salida &salida, Salida &historico)
+{
+    const std::string copia = Literal(progdir::resolved(Historico));
+    bool bien = transaccion.Abierta();
+    m_historicos.clear();
+    for (const RemesaCSB &r : m_peticion.Remesas) {
+        int filas = 0;
+        bien = bien && DBExecSQL("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion) VALUES (" +
+                                     std::to_string(r.IdRemesa) + "," + copia + ");",
+                                 filas).empty();
+        if (bien)
+            m_historicos.push_back(int(VASQ_GetLastInsertID()));
+    }
+    // Under the write lock: a name that another workstation's file took since it was chosen
+    // is seen here, and the next free one is taken.
+    const std::optional<bool> tomado = bien ? HistoriaNombra(Historico, Ids(m_historicos)) : std::nullopt;
+    if (!tomado) {
+        Linea(779);
+        return false;
+    }
+    if (!*tomado)
+        return true;
+    salida.Elimina();
+    historico.Elimina();
+    Linea(kTextoNombreTomado);
+    if (!Reserva(salida, historico, m_numero + 1))
+        return false;
+    Linea(166, Nombre + "'");
+    int filas = 0;
+    if (DBExecSQL("UPDATE [Historicos( Remesas )] SET Descripcion=" + Literal(progdir::resolved(Historico)) +
+                      " WHERE Id_historico IN (" + Ids(m_historicos) + ");",
+                  filas)
+            .empty())
+        return true;
+    Linea(779);
     return false;
 }
 
@@ -647,10 +684,17 @@ bool _GeneradorCSB::Copia(Salida &salida, Salida &historico)
     std::string bloque(kBuffer, '\0');
     off_t desde = 0;
     bool bien = true;
-    for (ssize_t n; bien && (n = salida.Lee(bloque.data(), bloque.size(), desde)) != 0; desde += n)
-        bien = n > 0 && historico.Escribe(std::string_view(bloque.data(), size_t(n)));
-    if (bien && historico.Sincroniza())
+    HuellaCopia huella;
+    for (ssize_t n; bien && (n = salida.Lee(bloque.data(), bloque.size(), desde)) != 0; desde += n) {
+        const std::string_view bytes(bloque.data(), size_t(n));
+        bien = n > 0 && historico.Escribe(bytes);
+        if (bien)
+            huella.Agrega(bytes);
+    }
+    if (bien && historico.Sincroniza()) {
+        m_huella = huella.Texto();
         return true;
+    }
     ErrorHistorico = true;
     Linea(777, historico.Ruta() + "'");
     return false;
@@ -664,11 +708,10 @@ std::string _GeneradorCSB::IdsRemesas() const
     return Ids(ids);
 }
 
-bool _GeneradorCSB::MarcaRecibos(Transaccion &transaccion)
+bool _GeneradorCSB::MarcaRecibos()
 {
     int filas = 0;
-    if (transaccion.Abierta() &&
-        DBExecSQL("UPDATE [Documentos()] SET [Documentos()].F_proceso = '" + FechaSQL(m_peticion.Hoy) +
+    if (DBExecSQL("UPDATE [Documentos()] SET [Documentos()].F_proceso = '" + FechaSQL(m_peticion.Hoy) +
                       "' WHERE [Documentos()].Id_remesa IN (" + IdsRemesas() +
                       ") AND [Documentos()].Activo=TRUE AND Block<1;",
                   filas)
@@ -705,19 +748,16 @@ bool _GeneradorCSB::SinReenviosImprevistos()
 
 bool _GeneradorCSB::GuardaHistoria(Transaccion &transaccion)
 {
-    const std::string hoy = FechaSQL(m_peticion.Hoy);
-    bool bien = true;
     int filas = 0;
-    for (const RemesaCSB &r : m_peticion.Remesas) {
-        const std::string id = std::to_string(r.IdRemesa);
-        bien = bien &&
-               DBExecSQL("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion) VALUES (" + id + "," +
-                             Literal(progdir::relative(Historico)) + ");",
-                         filas).empty() &&
-               DBExecSQL("UPDATE [Remesas()] SET [Remesas()].F_generacion = '" + hoy +
-                             "' WHERE [Remesas()].Id_remesa = " + id + ";",
-                         filas).empty();
-    }
+    bool bien = DBExecSQL("UPDATE [Historicos( Remesas )] SET Huella=" + Literal(m_huella) +
+                              " WHERE Id_historico IN (" + Ids(m_historicos) + ");",
+                          filas)
+                    .empty();
+    for (const RemesaCSB &r : m_peticion.Remesas)
+        bien = bien && DBExecSQL("UPDATE [Remesas()] SET [Remesas()].F_generacion = '" + FechaSQL(m_peticion.Hoy) +
+                                     "' WHERE [Remesas()].Id_remesa = " + std::to_string(r.IdRemesa) + ";",
+                                 filas)
+                           .empty();
     if (bien && transaccion.Confirma())
         return true;
     Linea(779);
@@ -744,12 +784,18 @@ std::vector<EnvioAnterior> EnviosAnteriores(const std::vector<int> &ids)
     std::vector<EnvioAnterior> enviadas;
     if (ids.empty())
         return enviadas;
-    DBGetData("SELECT Id_remesa, Descripcion, F_generacion FROM [Remesas()] WHERE Id_remesa IN (" + Ids(ids) +
+    DBGetData("SELECT Id_remesa, Descripcion, F_generacion, (SELECT MAX([Documentos()].F_proceso) FROM "
+              "[Documentos()] WHERE [Documentos()].Id_remesa=[Remesas()].Id_remesa AND [Documentos()].Activo=TRUE "
+              "AND [Documentos()].F_proceso<>'') AS Enviados FROM [Remesas()] WHERE Id_remesa IN (" + Ids(ids) +
                   ") ORDER BY Id_remesa;",
               [&enviadas](char *fila, char *, int) {
-                  if (GetCampo("F_generacion", fila) != "NULL")
+                  const std::string generacion = GetCampo("F_generacion", fila);
+                  const bool generada = generacion != "NULL" && !generacion.empty();
+                  const QDate enviados = LeeFechaSQL(GetCampo("Enviados", fila));
+                  if (generada || enviados.isValid())
                       enviadas.push_back({Numero(GetCampo("Id_remesa", fila)),
-                                          NullToEmpty(GetCampoTexto("Descripcion", fila)), FechaGeneracion(fila)});
+                                          NullToEmpty(GetCampoTexto("Descripcion", fila)),
+                                          generada ? FechaGeneracion(fila) : FechaUsuario(enviados)});
               });
     return enviadas;
 }
@@ -768,16 +814,6 @@ std::string CondicionHistorico(const std::string &historico)
     const std::string nombre = NombreFichero(historico);
     return "(Descripcion=" + Literal(nombre) + " OR Descripcion LIKE " + Literal("%/" + Patron(nombre)) +
            " ESCAPE '!' OR Descripcion LIKE " + Literal("%\\" + Patron(nombre)) + " ESCAPE '!')";
-}
-
-std::vector<std::string> LugaresHistorico(const std::string &descripcion, const std::string &carpetaHistorico)
-{
-    std::vector<std::string> lugares = {carpetaHistorico + NombreFichero(descripcion)};
-    const std::string relativa = progdir::relative(descripcion);
-    const bool enElPrograma = !relativa.empty() && relativa.front() != '/' && relativa.find('\\') == std::string::npos;
-    if (enElPrograma && progdir::file(relativa) != lugares.front())
-        lugares.push_back(progdir::file(relativa));
-    return lugares;
 }
 
 // ---- Recovery ----

@@ -5,18 +5,21 @@
 // coordination (App().Multiuser, when there is one) for its length; then:
 // 1. the name: today as "ddmmyy", the counter N and ".csb", the first N from the ini's
 //    UltimoFichero (read again) whose send file and history copy ("hst" + name) are both
-//    free and named by no history row; both are reserved by creating their temporaries
-//    (the name + ".tmp") exclusively, each held with an advisory lock (flock);
-// 2. one transaction, whose first write, the processing date on the active bills of the
-//    batches, takes the database's write lock: no other copy opens or changes a bill until
-//    it ends. A batch with an active bill that another copy has open (its Block above 0),
-//    or one that carries a generation date without the user's word to send it again,
-//    refuses the run, named in the sink, with nothing written;
-// 3. in it, the records into the send temporary, every write checked, flushed to disk, and
-//    copied into the history temporary, flushed too; then a history row per batch naming
-//    the history copy (relative to the program folder when it lies in it, so that the
-//    folder can be moved or copied with its history), the batches' generation date, and
-//    the commit;
+//    free and whose name no history row gives, in whatever folder; both are reserved by
+//    creating their temporaries (the name + ".tmp") exclusively, each held with an advisory
+//    lock (flock);
+// 2. one transaction, whose first write, a history row per batch naming the history copy
+//    whole, as the system names it, takes the database's write lock: no other copy gives a
+//    name, sends a batch, or opens or changes a bill until it ends. A name that another
+//    workstation's file took meanwhile is seen then and the next free one taken, so that a
+//    name is given once in the database. A batch with an active bill that another copy has
+//    open (its Block above 0), or one already sent (a generation date, or an active bill
+//    with its processing date) without the user's word to send it again, refuses the run,
+//    named in the sink, with nothing written;
+// 3. in it, the processing date on the active bills; the records into the send temporary,
+//    every write checked, flushed to disk, and copied into the history temporary, flushed
+//    too; the fingerprint of the copy's bytes on the history rows (Copiahistorico.h), the
+//    batches' generation date, and the commit;
 // 4. both temporaries renamed into place without replacing anything, the history copy
 //    first;
 // 5. UltimoFichero = N + 1 in the ini, never lowering what it holds.
@@ -94,10 +97,14 @@ private:
     bool LeeRecibos(int idRemesa, Bloque &bloque);
     bool CompruebaRemesa(int idRemesa);
     bool LeeEmisor(int idEmisor, EmisorCSB &emisor);
-    bool Reserva(Salida &salida, Salida &historico);
+    // Reserves the first free name from the counter desde.
+    bool Reserva(Salida &salida, Salida &historico, long long desde);
+    // The run's history rows, naming the copy whole: the first write, which takes the write
+    // lock; then the name is kept, or the next free one taken when another row took it since.
+    bool ReservaHistoria(Transaccion &transaccion, Salida &salida, Salida &historico);
     bool Copia(Salida &salida, Salida &historico);
     std::string IdsRemesas() const;
-    bool MarcaRecibos(Transaccion &transaccion);
+    bool MarcaRecibos();
     // False, naming each batch in the sink, when an active bill of the run is open in
     // another copy.
     bool SinRecibosAbiertos();
@@ -131,6 +138,8 @@ private:
     LibradosBanco m_referencias; // the issuer's drawees of the block being written
     long long m_registrosFichero = 0, m_hechos = 0, m_total = 0, m_ultimoAvance = -1000;
     long long m_numero = 0;
+    std::string m_huella;               // of the history copy
+    std::vector<int> m_historicos;      // the run's history rows
     bool m_fechaErronea = false;
     QElapsedTimer m_reloj;
 };
@@ -139,14 +148,16 @@ private:
 // digits that ValidaCCC accepts; a CSB58 credit may also have none (RegistrosCSB::SinCuenta).
 bool CuentaEnviable(std::string_view cuenta, int tipoOrden);
 
-// A batch that went out before: its description and the day of its last generation in the
-// user's short date format.
+// A batch that went out before: its description and the day of its last send in the user's
+// short date format.
 struct EnvioAnterior {
     int IdRemesa = 0;
     std::string Descripcion, Fecha;
 };
 
-// The batches among ids that carry a generation date, by id.
+// The batches among ids that went out before, by id: those that carry a generation date and
+// those with an active bill that carries its processing date, whatever became of their
+// history rows.
 std::vector<EnvioAnterior> EnviosAnteriores(const std::vector<int> &ids);
 
 // The day of a row text's F_generacion in the user's short date format; empty for none.
@@ -155,12 +166,6 @@ std::string FechaGeneracion(const char *fila);
 // The SQL condition on [Historicos( Remesas )] of the rows whose copy has the file name of
 // historico, in whatever folder: the name of a generated file is never given twice.
 std::string CondicionHistorico(const std::string &historico);
-
-// Where the copy a history row names is looked for, in this order: in the history folder
-// (ending with "/") by its file name, as a row written before the program folder was moved
-// or copied names the old folder; then at the path the row holds when that lies in the
-// program folder.
-std::vector<std::string> LugaresHistorico(const std::string &descripcion, const std::string &carpetaHistorico);
 
 // Puts in place or removes the temporaries ("*.csb.tmp") that runs which died left in the
 // folders: one whose lock can be taken (no run holds it) is renamed into place without

@@ -4,6 +4,7 @@
 #include "Aplicacion.h"
 #include "Cajafecha.h"
 #include "Controles.h"
+#include "Copiahistorico.h"
 #include "Exportar.h"
 #include "Frmmain.h"
 #include "Frmmsg.h"
@@ -12,7 +13,6 @@
 #include "Modmas.h"
 #include "Multiuser.h"
 #include "Unithistoricos.h"
-#include "cp1252.h"
 #include "qcp1252.h"
 
 #include <QGridLayout>
@@ -48,21 +48,27 @@ TCajaFecha *Fecha(QWidget *padre, const char *nombre)
     return fecha;
 }
 
-// Where the copy is: the first of its places that opens for reading; empty when none does.
-std::string Encuentra(const std::vector<std::string> &lugares)
+constexpr int kTextoEnOtroPuesto = 830, kTextoNoEsEnvio = 831, kTextoFueraDeAlcance = 832, kTextoNoSeAbre = 833;
+constexpr int kHuella = Qt::UserRole + 1;
+
+// Where the copy of a row of the list is, from the path and fingerprint its history row holds.
+CopiaHistorico Copia(const QTreeWidgetItem *fila)
 {
-    for (const std::string &lugar : lugares)
-        if (std::FILE *fichero = cp1252::openFile(lugar, "rb")) {
-            std::fclose(fichero);
-            return lugar;
-        }
-    return {};
+    return BuscaCopiaHistorico(cp1252::fromQString(fila->data(kArchivo, Qt::UserRole).toString()),
+                               cp1252::fromQString(fila->data(kArchivo, kHuella).toString()), CarpetaHistorico());
 }
 
-// The places of a row of the list, from the path its history row holds.
-std::vector<std::string> Lugares(const QTreeWidgetItem *fila)
+// The list's text of a copy: where it is, or where it was written and why it is not shown.
+std::string Donde(const CopiaHistorico &copia)
 {
-    return LugaresHistorico(cp1252::fromQString(fila->data(kArchivo, Qt::UserRole).toString()), CarpetaHistorico());
+    switch (copia.Situacion) {
+    case CopiaHistorico::Estado::Fuera:
+        return FormateaTexto(Idioma.GetTexto(kTextoEnOtroPuesto), copia.Ruta);
+    case CopiaHistorico::Estado::NoEsEnvio:
+        return FormateaTexto(Idioma.GetTexto(kTextoNoEsEnvio), copia.Ruta);
+    default:
+        return copia.Ruta;
+    }
 }
 
 const QTreeWidgetItem *NodoPrincipal()
@@ -172,10 +178,9 @@ void TFRMRelacion::Lista(const std::string &filtro)
                             " " + filtro + "ORDER BY F_generacion, Id_historico;";
     DBGetData(sql, [this](char *fila, char *, int) {
         auto *item = new QTreeWidgetItem(LSTCsbs);
-        item->setData(kArchivo, Qt::UserRole, cp1252::toQString(GetCampoTexto("Descripcion", fila)));
-        const std::vector<std::string> lugares = Lugares(item);
-        const std::string copia = Encuentra(lugares);
-        item->setText(kArchivo, cp1252::toQString(copia.empty() ? lugares.front() : copia));
+        item->setData(kArchivo, Qt::UserRole, cp1252::toQString(NullToEmpty(GetCampoTexto("Descripcion", fila))));
+        item->setData(kArchivo, kHuella, cp1252::toQString(NullToEmpty(GetCampoTexto("Huella", fila))));
+        item->setText(kArchivo, cp1252::toQString(Donde(Copia(item))));
         item->setText(kFecha, cp1252::toQString(FechaGeneracion(fila)));
         item->setTextAlignment(kFecha, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(kId, cp1252::toQString(GetCampo("Id_historico", fila)));
@@ -215,16 +220,28 @@ void TFRMRelacion::BTNVisualizarClick()
         return;
     }
     QTreeWidgetItem *fila = seleccion.front();
-    const std::vector<std::string> lugares = Lugares(fila);
-    if (const std::string ruta = Encuentra(lugares); !ruta.empty()) {
+    const CopiaHistorico copia = Copia(fila);
+    switch (copia.Situacion) {
+    case CopiaHistorico::Estado::Encontrada: {
         TFRMHistoricos *visor = App().FRMHistoricos;
-        visor->SetFichero(ruta);
+        visor->SetFichero(copia.Ruta);
         visor->exec();
         return;
     }
-    // Only the user's Yes removes the entry: the copy may lie elsewhere.
+    case CopiaHistorico::Estado::Fuera:
+        CajaMensaje(FormateaTexto(Idioma.GetTexto(kTextoFueraDeAlcance), copia.Ruta), Idioma.GetTexto(6),
+                    IconoMensaje::Informacion);
+        return;
+    case CopiaHistorico::Estado::NoEsEnvio:
+        CajaMensaje(FormateaTexto(Idioma.GetTexto(kTextoNoSeAbre), copia.Ruta), Idioma.GetTexto(1),
+                    IconoMensaje::Error);
+        return;
+    case CopiaHistorico::Estado::Falta:
+        break;
+    }
+    // Only the user's Yes removes the entry.
     std::string texto = Idioma.GetTexto(67) + "\n\n" + Idioma.GetTexto(812);
-    for (const std::string &lugar : lugares)
+    for (const std::string &lugar : copia.Buscada)
         texto += "\n" + lugar;
     if (CajaMensaje(texto, Idioma.GetTexto(1), IconoMensaje::Error, BotonesMensaje::SiNoPorDefectoNo) == RespuestaSi)
         BorraHistorico(fila, false);
@@ -252,7 +269,7 @@ std::optional<int> TFRMRelacion::Historicos(const std::string &condicion) const
 bool TFRMRelacion::BorraHistorico(QTreeWidgetItem *fila, bool borraFichero)
 {
     const std::string id = std::to_string(Numero(cp1252::fromQString(fila->text(kId))));
-    const std::string ruta = Encuentra(Lugares(fila));
+    const CopiaHistorico copia = Copia(fila);
     // The copy of a send file of several batches is named by a row of each.
     const std::optional<int> otros =
         Historicos(CondicionHistorico(cp1252::fromQString(fila->data(kArchivo, Qt::UserRole).toString())) +
@@ -263,8 +280,8 @@ bool TFRMRelacion::BorraHistorico(QTreeWidgetItem *fila, bool borraFichero)
         AvisoTexto(994, 1, IconoMensaje::Error);
         return false;
     }
-    if (borraFichero && otros == 0 && !ruta.empty())
-        BorraFichero(ruta);
+    if (borraFichero && otros == 0 && copia.Situacion == CopiaHistorico::Estado::Encontrada && copia.Propia)
+        BorraFichero(copia.Ruta);
     delete fila;
     LSTCsbsChange();
     const std::string remesa = std::to_string(IdRemesa);

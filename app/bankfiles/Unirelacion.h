@@ -1,8 +1,11 @@
 // The history list of a batch: the send files generated for it, all or those of a range of
 // days, each opened in the send-file viewer or deleted with its stored copy. A copy is
-// found in the program's history folder by its name (LugaresHistorico); one found nowhere
-// is removed from the list only on the user's Yes. When the batch loses its last history
-// row, its generation date is cleared and Cambiado tells the caller.
+// found where its row says it was written (BuscaCopiaHistorico); one written in this
+// installation's history folder and gone from it is removed from the list only on the
+// user's Yes; one written elsewhere and out of reach is said to be so, and never taken for
+// missing. Only a copy in this installation's history folder is deleted with its row. When
+// the batch loses its last history row, its generation date is cleared and Cambiado tells
+// the caller.
 #pragma once
 
 #include <QDialog>
@@ -42,8 +45,9 @@ public:
     TCajaFecha *Date1, *Date2;
     QLabel *Label1;
     QPushButton *BTNActualizar;
-    // Columns: where the stored copy is (else the first place it was looked for), with the
-    // path the history row holds as its data; the generation date; the hidden Id_historico.
+    // Columns: where the stored copy is (else where it was written, said so when that is
+    // another workstation's or no send file), with the row's path and fingerprint as its
+    // data; the generation date; the hidden Id_historico.
     QTreeWidget *LSTCsbs;
     QPushButton *BTNVisualizar, *Cerrar, *BTNBorrarHistoricos;
 
@@ -54,9 +58,10 @@ private:
     void PonTextos();
     // Empties the list and fills it with the batch's rows, with filtro after the batch.
     void Lista(const std::string &filtro);
-    // Deletes the row's history and, with borraFichero, its copy where it was found when no
-    // other row names it; then clears the batch's generation date when it has no history
-    // left, and posts the notice. False (the row stays) when no row was deleted.
+    // Deletes the row's history and, with borraFichero, its copy when it was found in this
+    // installation's history folder and no other row names it; then clears the batch's
+    // generation date when it has no history left, and posts the notice. False (the row
+    // stays) when no row was deleted.
     bool BorraHistorico(QTreeWidgetItem *fila, bool borraFichero);
     // The batch's history rows; none when the count failed.
     std::optional<int> Historicos(const std::string &condicion) const;

@@ -175,7 +175,8 @@ CREATE TABLE [Documentos()] (
 CREATE INDEX [Documentos_Remesa] ON [Documentos()] (Id_remesa, Situacion, Activo, Importe, Id_librado);
 CREATE INDEX [Documentos_Librado] ON [Documentos()] (Id_librado);
 
--- One row per batch per generated send file; Descripcion is the path of the history copy.
+-- One row per batch per generated send file: Descripcion is the path of the history copy,
+-- Huella the SHA-256 of its bytes (none in the rows of earlier versions).
 CREATE TABLE [Historicos( Remesas )] (
     Id_historico    INTEGER PRIMARY KEY AUTOINCREMENT,
     Id_remesa       INTEGER,
@@ -183,7 +184,8 @@ CREATE TABLE [Historicos( Remesas )] (
     F_generacion    DATE DEFAULT (strftime('%Y/%m/%d', 'now', 'localtime'))
         CHECK (F_generacion IS NULL OR F_generacion = ''
                OR (F_generacion GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'
-                   AND date(replace(F_generacion, '/', '-'), '+0 days') IS replace(F_generacion, '/', '-')))
+                   AND date(replace(F_generacion, '/', '-'), '+0 days') IS replace(F_generacion, '/', '-'))),
+    Huella          TEXT(64)
 );
 CREATE INDEX [Historicos_Remesa] ON [Historicos( Remesas )] (Id_remesa);
 

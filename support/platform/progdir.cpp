@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace progdir {
@@ -43,6 +44,26 @@ std::string relative(std::string_view path)
     if (path.substr(0, dir.size()) == dir)
         path.remove_prefix(dir.size());
     return std::string(path);
+}
+
+std::string resolved(std::string_view path)
+{
+    const std::filesystem::path name(cp1252::fileName(file(path)));
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::weakly_canonical(name, ec);
+    if (ec)
+        whole = name.lexically_normal();
+    std::string text = whole.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return cp1252::fromUtf8(text);
+}
+
+bool inside(std::string_view path, std::string_view folder)
+{
+    const std::string whole = resolved(path), container = resolved(folder);
+    return whole.compare(0, container.size(), container) == 0 &&
+           (whole.size() == container.size() || container == "/" || whole[container.size()] == '/');
 }
 
 bool enter()

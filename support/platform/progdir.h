@@ -21,6 +21,13 @@ std::string file(std::string_view name);
 // moved with its files; any other path as it is. file() makes it whole again.
 std::string relative(std::string_view path);
 
+// path as the system names the file: whole (from the program folder when relative), its
+// links resolved as far as it exists, "." and ".." taken out, no "/" at its end.
+std::string resolved(std::string_view path);
+
+// True when path names folder or something inside it, both as resolved() names them.
+bool inside(std::string_view path, std::string_view folder);
+
 // Makes the program folder the working directory; false when that fails.
 bool enter();
 

@@ -216,7 +216,8 @@ TEST_F(VentanaExportar, AChargeDateOutsideTheBankFilesTwoDigitYearsIsRefused)
         if (!motivo) {
             EXPECT_EQ(v->FechaProceso, "311269") << tecleado;
             v->lstProceso->clear();
-            cobros::Ejecuta("UPDATE [Remesas()] SET F_generacion=NULL"); // as never sent
+            cobros::Ejecuta("UPDATE [Remesas()] SET F_generacion=NULL"); // as never sent, its bills too
+            cobros::Ejecuta("UPDATE [Documentos()] SET F_proceso=NULL");
             Marca({febrero});
         }
     }

@@ -3,10 +3,13 @@
 #include "Generacsb.h"
 
 #include "Aplicacion.h"
+#include "Copiahistorico.h"
 #include "Estructuracsb.h"
 #include "General.h"
+#include "Multiidioma.h"
 #include "Multiuser.h"
 #include "cobros.h"
+#include "copias.h"
 #include "fallos.h"
 #include "profile.h"
 #include "testutil.h"
@@ -195,7 +198,9 @@ TEST_F(GeneraCSB, Csb19FileHistoryRowsStampsAndCounter)
     EXPECT_EQ(Valor("SELECT F_proceso FROM [Documentos()] WHERE Id_documento=" + std::to_string(b3), "F_proceso"),
               "NULL")
         << "a deactivated bill is not written";
-    EXPECT_EQ(cobros::Filas("SELECT * FROM [Historicos( Remesas )] WHERE Descripcion='HISTORICO/hst" + nombre + "'"),
+    EXPECT_EQ(cobros::Filas("SELECT * FROM [Historicos( Remesas )] WHERE Descripcion=" +
+                            cobros::Literal(progdir::resolved(g->Historico)) + " AND Huella=" +
+                            cobros::Literal(HuellaFichero(g->Historico))),
               3);
     EXPECT_EQ(cobros::Filas("SELECT * FROM [Remesas()] WHERE F_generacion='" + hoy + "'"), 3);
     EXPECT_EQ(cobros::Filas("SELECT * FROM [Remesas()] WHERE Block<>0"), 0);
@@ -203,9 +208,13 @@ TEST_F(GeneraCSB, Csb19FileHistoryRowsStampsAndCounter)
     ASSERT_FALSE(avances.empty());
     EXPECT_EQ(avances.back(), std::make_pair(4LL, 4LL));
 
-    // A batch sent (here by another copy since the user chose it) goes again only on the user's word.
-    ASSERT_EQ(Genera(Peticion(1, "EUR", {{r3, emisorB}})), ResultadoCSB::Fallido);
-    EXPECT_TRUE(Dicho("'Marzo', generada el " + FechaUsuario(kHoy)));
+    // A batch sent (here by another copy since the user chose it) goes again only on the user's
+    // word, also once its history entries are gone: its bills carry their stamp.
+    for (const char *borra : {"", "DELETE FROM [Historicos( Remesas )]", "UPDATE [Remesas()] SET F_generacion=''"}) {
+        ASSERT_TRUE(*borra == '\0' || Ejecuta(borra));
+        ASSERT_EQ(Genera(Peticion(1, "EUR", {{r3, emisorB}})), ResultadoCSB::Fallido) << borra;
+        EXPECT_TRUE(Dicho("'Marzo', generada el " + FechaUsuario(kHoy))) << borra;
+    }
     ASSERT_EQ(Genera(Peticion(1, "EUR", {{r3, emisorB, true}})), ResultadoCSB::Generado);
     EXPECT_EQ(ultimo->Nombre, FechaBanco(kHoy) + "8.csb");
     EXPECT_EQ(profile::readString(Ini(), "FICHEROCSB", "UltimoFichero", ""), "9");
@@ -479,15 +488,39 @@ TEST_F(GeneraCSB, BatchesLockedWhileTheRunWrites)
     EXPECT_FALSE(multiuser.Pausado) << "the coordination goes on after the run";
 }
 
-// Relative to the program folder when the copy lies in it, so the folder can move.
-TEST_F(GeneraCSB, HistoryPathStoredAsTheFolderCanMove)
+// Two workstations on one database, each with its own folders and counter, send at the same
+// moment: the other's file, committed after this run chose its name and before it held the
+// write lock, keeps the name. The history row names the copy whole, where it was written.
+TEST_F(GeneraCSB, TwoWorkstationsSendingAtOnceNeverGiveOneNameTwice)
 {
-    const int r = cobros::Remesa(emisorB, "EUR", "Marzo");
-    cobros::AltaRecibo(r, libradoB, {});
-    PeticionCSB p = Peticion(1, "EUR", {{r, emisorB}});
+    ASSERT_EQ(emisorA, 1) << "the other workstation sends issuer 1's batches";
+    const int nuestra = cobros::Remesa(emisorB, "EUR", "Nuestra"), suya = cobros::Remesa(emisorA, "EUR", "Suya");
+    cobros::AltaRecibo(nuestra, libradoB, {});
+    cobros::AltaRecibo(suya, libradoA, {});
+    testutil::TempDir puesto;
+    profile::writeString(puesto.file("Orvanta.INI"), "FICHEROCSB", "UltimoFichero", "7");
+    copias::Copia otro(base.Ruta(), puesto.path());
+    ASSERT_EQ(otro.Pide("registra").substr(0, 2), "1 ");
+    std::string suyo;
+    ProgresoCSB progreso;
+    progreso.Linea = [&](const std::string &l) {
+        lineas.push_back(l);
+        if (suyo.empty() && l.rfind(Idioma.GetTexto(166), 0) == 0)
+            suyo = otro.Pide("envia " + std::to_string(suya) + " 0");
+    };
+    PeticionCSB p = Peticion(1, "EUR", {{nuestra, emisorB}});
     p.CarpetaHistorico = base.Programa().dir().file("Hist'o, 1/");
-    ASSERT_EQ(Genera(p), ResultadoCSB::Generado);
-    EXPECT_EQ(Valor("SELECT Descripcion FROM [Historicos( Remesas )]", "Descripcion"), "Hist'o, 1/hst" + ultimo->Nombre);
+    _GeneradorCSB g(p, progreso);
+    ASSERT_EQ(g.Genera(), ResultadoCSB::Generado);
+    const std::string dia = FechaBanco(kHoy);
+    EXPECT_EQ(suyo, "0");
+    EXPECT_TRUE(testutil::fileExists(puesto.file("hst" + dia + "7.csb")));
+    EXPECT_EQ(g.Nombre, dia + "8.csb");
+    EXPECT_TRUE(Dicho(Idioma.GetTexto(834)));
+    EXPECT_EQ(profile::readString(Ini(), "FICHEROCSB", "UltimoFichero", ""), "9");
+    EXPECT_EQ(cobros::Filas("SELECT * FROM [Historicos( Remesas )] WHERE Descripcion=" +
+                            cobros::Literal(p.CarpetaHistorico + "hst" + g.Nombre)),
+              1);
 }
 
 class RecuperaCSB : public GeneraCSB {

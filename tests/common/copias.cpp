@@ -78,9 +78,14 @@ std::vector<int> Contadores()
     return r;
 }
 
-Copia::Copia(const std::string &rutaBD)
+Copia::Copia(const std::string &rutaBD, const std::string &programa)
 {
     m_proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!programa.empty()) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QString::fromLatin1(progdir::kEnvironmentVariable), QString::fromStdString(programa));
+        m_proceso.setProcessEnvironment(entorno);
+    }
     m_proceso.start(QStringLiteral(COPIA_MULTIUSER), {});
     m_proceso.waitForStarted();
     Pide("abre " + rutaBD);

@@ -60,10 +60,11 @@ std::string Valor(const std::string &sql, const std::string &campo);
 bool Ejecuta(const std::string &sql);
 
 // A running copy of the coordination in its own process (copia_multiuser), with its own
-// connection to the database; it answers one line per command.
+// connection to the database; it answers one line per command. Its program folder is
+// programa when given (another workstation), else the test's.
 class Copia {
 public:
-    explicit Copia(const std::string &rutaBD);
+    explicit Copia(const std::string &rutaBD, const std::string &programa = {});
     ~Copia();
     std::string Pide(const std::string &orden);
     void Mata(); // SIGKILL, as a crash

@@ -11,8 +11,8 @@
 //   detiene                     -> ok; a statement that raises a user's Block then answers
 //                                  "detenida" for its command and never ends
 //   detiene envio               -> ok; the same for the send's first write, the stamps
-//   envia A B                   -> the result of a CSB19 euro send of batches A and B of
-//                                  issuer 1 into the program folder
+//   envia A B                   -> the result of a CSB19 euro send of batches A and B (none
+//                                  when 0) of issuer 1 into the program folder
 //   estado remesa ID            -> the lock state
 //   notifica NIVEL ID           -> ok
 //   usuario ID                  -> ok; the user logged in on this copy (its notices carry it)
@@ -115,8 +115,10 @@ int main(int argc, char **argv)
          [&](int a, int b) {
              App().Multiuser = &m;
              const QDate hoy = QDate::currentDate();
-             const PeticionCSB p{1, "EUR", {{a, 1}, {b, 1}}, hoy, hoy, QDate(2002, 1, 1), progdir::path(),
-                                 progdir::path(), progdir::file("Orvanta.INI")};
+             PeticionCSB p{1, "EUR", {{a, 1}, {b, 1}}, hoy, hoy, QDate(2002, 1, 1), progdir::path(),
+                           progdir::path(), progdir::file("Orvanta.INI")};
+             if (b == 0)
+                 p.Remesas.pop_back();
              return std::to_string(int(_GeneradorCSB(p, {}).Genera()));
          }},
         {"cierra",

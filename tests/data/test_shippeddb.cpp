@@ -202,7 +202,8 @@ void EnPaginasAnteriores(const std::string &mdb)
 }
 
 // A database made by an earlier build: encrypted pages of 1,024 bytes, amounts guarded by
-// triggers, which made every write of a bill keep a statement journal.
+// triggers, which made every write of a bill keep a statement journal, history rows without
+// the copy's fingerprint.
 TEST_F(ShippedDatabase, ADatabaseOfAnEarlierBuildIsBroughtToTheShippedTablesKeepingItsRows)
 {
     VASQ_CloseDB();
@@ -220,14 +221,19 @@ TEST_F(ShippedDatabase, ADatabaseOfAnEarlierBuildIsBroughtToTheShippedTablesKeep
                             "INSERT INTO [Documentos()] (Id_remesa, Importe, Contravalor) VALUES (1, '1.50', 250);",
                             "INSERT INTO [Documentos()] (Id_remesa, Importe, Contravalor) VALUES (1, '1.50', 250);",
                             "INSERT INTO [Documentos()] (Id_remesa, Importe, Contravalor) VALUES (1, 9, 1497);",
-                            "DELETE FROM [Documentos()] WHERE Id_documento=3;"})
+                            "DELETE FROM [Documentos()] WHERE Id_documento=3;",
+                            "INSERT INTO [Historicos( Remesas )] (Id_remesa, Descripcion) VALUES (1, 'hst1.csb');"})
         ASSERT_EQ(basedatos::exec(sql, error), 1) << error;
     const std::vector<std::string> antes = basedatos::dump();
     auto esquema = [] { return basedatos::query("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name").rows; };
     const std::vector<std::string> objetos = esquema();
 
     ASSERT_TRUE(_multiuser::ActualizaEsquema());
-    EXPECT_EQ(basedatos::dump(), antes) << "every row stays";
+    std::vector<std::string> despues = basedatos::dump();
+    for (std::string &fila : despues)
+        if (const size_t huella = fila.find("&Huella=NULL"); huella != std::string::npos)
+            fila.erase(huella);
+    EXPECT_EQ(despues, antes) << "every row stays; a history row has no fingerprint";
     std::vector<std::string> esperados;
     for (const std::string &objeto : objetos)
         if (field(objeto, "type") != "trigger" || field(objeto, "tbl_name") == "Plantillas( Datos )")

@@ -3,6 +3,7 @@
 #include "testutil.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,6 +32,20 @@ TEST(ProgDir, EnvironmentVariableOverridesTheExecutablesFolder)
     std::string self = progdir::path();
     EXPECT_EQ(self.back(), '/');
     EXPECT_TRUE(testutil::fileExists(self + "test_platform"));
+}
+
+// Paths by what they name: from the program folder, links resolved, "." and ".." out.
+TEST(ProgDir, PathsAreComparedByWhatTheyName)
+{
+    testutil::TempDir dir;
+    setenv(progdir::kEnvironmentVariable, dir.path().c_str(), 1);
+    std::filesystem::create_directories(dir.file("HISTORICO"));
+    std::filesystem::create_directory_symlink(dir.file("HISTORICO"), dir.file("enlace"));
+    EXPECT_EQ(progdir::resolved("enlace//./x.csb"), dir.file("HISTORICO/x.csb"));
+    for (const auto &[ruta, dentro] : {std::pair{"enlace/x.csb", true}, {"HISTORICO", true},
+                                       {"HISTORICO/../Orvanta.INI", false}, {"HISTORICO2/x.csb", false}})
+        EXPECT_EQ(progdir::inside(ruta, dir.file("HISTORICO/")), dentro) << ruta;
+    unsetenv(progdir::kEnvironmentVariable);
 }
 
 } // namespace

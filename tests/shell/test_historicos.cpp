@@ -6,6 +6,7 @@
 #include "../bankfiles/csb.h"
 #include "Aplicacion.h"
 #include "Cajafecha.h"
+#include "Copiahistorico.h"
 #include "General.h"
 #include "Multiidioma.h"
 #include "Unirelacion.h"
@@ -258,6 +259,70 @@ TEST_F(Historicos, CopiesOfAMovedFolderAreFoundOnlyYesRemovesAMissingOneAndClosi
     EXPECT_EQ(cajas.Vistas.size(), 1u);
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )]", "N"), "4");
     EXPECT_EQ(durante + arranque::Valor(block, "Block"), "10") << "held while shown, released on Escape";
+}
+
+// Rows of another workstation on the database, of an earlier version or damaged: each opens
+// only its own copy, where its row names it, or says why it cannot; Borrar removes the row
+// and never a file outside this installation's history folder.
+TEST_F(Historicos, EachRowOpensOnlyItsOwnCopyAndNoFileOutsideTheHistoryFolderIsDeleted)
+{
+    testutil::TempDir fuera; // another workstation's program folder, a former history folder
+    const std::string lejos = "../" + std::filesystem::path(fuera.path()).parent_path().filename().string() + "/";
+    const std::string b1 = fuera.file("B/hstB1.csb"), c1 = fuera.file("C/hst2102242.csb"), a1 = fuera.file("hstA1.csb");
+    const std::string otro = fuera.file("otro.csb"), mcr = carpeta.Ruta("BD/Orvanta.mcr"), ini = carpeta.Ini();
+    const std::string propia = Ruta("hst200224.csb"), historico = carpeta.Ruta("HISTORICO");
+    std::filesystem::create_directories(fuera.file("B"));
+    for (const std::string &copia : {b1, a1})
+        testutil::writeFile(copia, FicheroCSB(copia));
+    testutil::writeFile(otro, "no es un envio");
+    auto texto = [](int n, const std::string &ruta) { return FormateaTexto(Idioma.GetTexto(n), ruta); };
+    // Why; the row's path and fingerprint; what the list shows; the viewer's file or the
+    // message; a file that stays after Borrar and Si.
+    const struct {
+        const char *que;
+        std::string descripcion, huella, lista, abre, queda;
+    } casos[] = {
+        {"another workstation's copy", b1, HuellaFichero(b1), b1, b1, b1},
+        {"another's out of reach, a file of its name here", c1, HuellaFichero(b1), texto(830, c1), texto(832, c1),
+         Ruta("hst2102242.csb")},
+        {"this folder's copy, the folder moved", "/antes/HISTORICO/hst200224.csb", HuellaFichero(propia), propia,
+         propia, propia},
+        {"an earlier version's, in a former history folder", a1, "", a1, a1, a1},
+        {"out of the program folder by ..", "HISTORICO/../" + lejos + "hstA1.csb", "", a1, a1, a1},
+        {"no send file", lejos + "otro.csb", "", texto(831, otro), texto(833, otro), otro},
+        {"the ini", "Orvanta.INI", "", texto(831, ini), texto(833, ini), ini},
+        {"the database's copy", "BD/Orvanta.mcr", "", texto(831, mcr), texto(833, mcr), mcr},
+        {"a folder", "HISTORICO/", "", texto(831, historico), texto(833, historico), historico},
+    };
+    for (size_t i = 0; i < std::size(casos); ++i)
+        ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_historico,Id_remesa,Descripcion,Huella,"
+                                      "F_generacion) VALUES (" + std::to_string(10 + i) + ",2,'" +
+                                      DoblaComillas(casos[i].descripcion) + "','" + casos[i].huella +
+                                      "','2024/03/01')"));
+    RespondeCajas cajas({QMessageBox::Yes});
+    ConRelacion(2, [&](TFRMRelacion *r) {
+        for (size_t i = 0; i < std::size(casos); ++i) {
+            const auto &c = casos[i];
+            const auto filas = r->LSTCsbs->findItems(QString::number(10 + i), Qt::MatchExactly, 2);
+            ASSERT_EQ(filas.size(), 1) << c.que;
+            EXPECT_EQ(cp1252::fromQString(filas[0]->text(0)), c.lista) << c.que;
+            std::string abierto;
+            if (c.abre == c.lista) // a copy found: the viewer
+                AlMostrarse<TFRMHistoricos>([&abierto](TFRMHistoricos *h) {
+                    abierto = h->Fichero();
+                    QTest::keyClick(h, Qt::Key_Escape);
+                });
+            r->LSTCsbs->setCurrentItem(filas[0]);
+            const size_t vistas = cajas.Vistas.size();
+            r->BTNVisualizar->click();
+            if (cajas.Vistas.size() > vistas)
+                abierto = cp1252::fromQString(cajas.Vistas.back().texto);
+            EXPECT_EQ(abierto, c.abre) << c.que;
+            r->BTNBorrarHistoricos->click();
+            EXPECT_TRUE(r->LSTCsbs->findItems(QString::number(10 + i), Qt::MatchExactly, 2).isEmpty()) << c.que;
+            EXPECT_TRUE(testutil::fileExists(c.queda)) << c.que;
+        }
+    });
 }
 
 } // namespace

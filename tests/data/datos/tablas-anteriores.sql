@@ -1,5 +1,5 @@
--- The two tables as earlier builds made them, over the shipped schema: amounts guarded by
--- triggers instead of CHECK constraints.
+-- The tables as earlier builds made them, over the shipped schema: amounts guarded by
+-- triggers instead of CHECK constraints, history rows without the copy's fingerprint.
 DROP TABLE [Remesas()];
 DROP TABLE [Documentos()];
 CREATE TABLE [Remesas()] (
@@ -79,3 +79,15 @@ END;
 CREATE INDEX [Documentos_Remesa] ON [Documentos()] (Id_remesa, Situacion, Activo, Importe, Id_librado);
 CREATE INDEX [Documentos_Librado] ON [Documentos()] (Id_librado);
 
+
+DROP TABLE [Historicos( Remesas )];
+CREATE TABLE [Historicos( Remesas )] (
+    Id_historico    INTEGER PRIMARY KEY AUTOINCREMENT,
+    Id_remesa       INTEGER,
+    Descripcion     TEXT(255) COLLATE ESNOCASE,
+    F_generacion    DATE DEFAULT (strftime('%Y/%m/%d', 'now', 'localtime'))
+        CHECK (F_generacion IS NULL OR F_generacion = ''
+               OR (F_generacion GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'
+                   AND date(replace(F_generacion, '/', '-'), '+0 days') IS replace(F_generacion, '/', '-')))
+);
+CREATE INDEX [Historicos_Remesa] ON [Historicos( Remesas )] (Id_remesa);

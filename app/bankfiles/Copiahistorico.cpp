@@ -1,0 +1,130 @@
+// Where the copy of a history row is.
+#include "Copiahistorico.h"
+
+#include "Registroscsb.h"
+#include "cp1252.h"
+#include "progdir.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr size_t kBloque = 1 << 16;
+
+bool Existe(const std::string &ruta)
+{
+    struct stat st;
+    return ::stat(cp1252::fileName(ruta).c_str(), &st) == 0;
+}
+
+bool EsFichero(const std::string &ruta)
+{
+    struct stat st;
+    return ::stat(cp1252::fileName(ruta).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Its first record is a send file's presenter header: 162 bytes, the currency ("5" euros,
+// "0" pesetas) and the data code "180" (CSB19) or "170" (CSB58), then the line's end.
+bool PareceEnvio(const std::string &ruta)
+{
+    std::FILE *fichero = cp1252::openFile(ruta, "rb");
+    if (!fichero)
+        return false;
+    char linea[kLargoRegistroCSB + 1];
+    const size_t leidos = std::fread(linea, 1, sizeof linea, fichero);
+    std::fclose(fichero);
+    const std::string_view registro(linea, leidos);
+    return leidos >= kLargoRegistroCSB && (registro[0] == '5' || registro[0] == '0') &&
+           (registro.substr(1, 3) == "180" || registro.substr(1, 3) == "170") &&
+           (leidos == kLargoRegistroCSB || registro.back() == '\r' || registro.back() == '\n');
+}
+
+// The folder a resolved path lies in.
+std::string Carpeta(const std::string &ruta)
+{
+    const size_t barra = ruta.rfind('/');
+    return barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+// The place a row names, resolved; empty when it names none of this system (a path of
+// another system, with its back bars or drive letter).
+std::string Escrita(const std::string &descripcion)
+{
+    const bool otroSistema =
+        descripcion.find('\\') != std::string::npos || (descripcion.size() > 1 && descripcion[1] == ':');
+    return descripcion.empty() || otroSistema ? std::string() : progdir::resolved(descripcion);
+}
+
+} // namespace
+
+HuellaCopia::HuellaCopia() : m_suma(QCryptographicHash::Sha256) {}
+
+void HuellaCopia::Agrega(std::string_view bytes)
+{
+    m_suma.addData(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+std::string HuellaCopia::Texto() const
+{
+    return m_suma.result().toHex().toStdString();
+}
+
+std::string HuellaFichero(const std::string &ruta)
+{
+    std::FILE *fichero = cp1252::openFile(ruta, "rb");
+    if (!fichero)
+        return {};
+    HuellaCopia huella;
+    std::string bloque(kBloque, '\0');
+    size_t leidos = 0;
+    while ((leidos = std::fread(bloque.data(), 1, bloque.size(), fichero)) > 0)
+        huella.Agrega(std::string_view(bloque.data(), leidos));
+    const bool leido = !std::ferror(fichero);
+    std::fclose(fichero);
+    return leido ? huella.Texto() : std::string();
+}
+
+std::string NombreFichero(std::string_view ruta)
+{
+    const size_t barra = ruta.find_last_of("/\\");
+    return std::string(barra == std::string_view::npos ? ruta : ruta.substr(barra + 1));
+}
+
+CopiaHistorico BuscaCopiaHistorico(const std::string &descripcion, const std::string &huella,
+                                   const std::string &carpetaHistorico)
+{
+    CopiaHistorico copia;
+    const std::string carpeta = progdir::resolved(carpetaHistorico);
+    const std::string nombre = NombreFichero(descripcion), escrita = Escrita(descripcion);
+    const bool sinNombre = nombre.empty() || nombre == "." || nombre == "..";
+    const std::string propia = sinNombre ? std::string() : progdir::resolved(carpeta + "/" + nombre);
+    const bool escritaAqui = !escrita.empty() && Carpeta(escrita) == carpeta;
+    if (!huella.empty())
+        copia.Buscada = {propia, escrita};
+    else if (!escrita.empty() && (escritaAqui || Existe(Carpeta(escrita))))
+        copia.Buscada = {escrita};
+    else
+        copia.Buscada = {propia};
+    copia.Buscada.erase(std::remove(copia.Buscada.begin(), copia.Buscada.end(), std::string()), copia.Buscada.end());
+    copia.Buscada.erase(std::unique(copia.Buscada.begin(), copia.Buscada.end()), copia.Buscada.end());
+    for (const std::string &lugar : copia.Buscada)
+        if (EsFichero(lugar) && (huella.empty() ? PareceEnvio(lugar) : HuellaFichero(lugar) == huella)) {
+            copia.Situacion = CopiaHistorico::Estado::Encontrada;
+            copia.Ruta = lugar;
+            copia.Propia = Carpeta(lugar) == carpeta;
+            return copia;
+        }
+    // What the row names where it names it; a row of an earlier version whose folder is gone
+    // names the history folder's file of its name.
+    const std::string nombrada = huella.empty() && !copia.Buscada.empty() ? copia.Buscada.front() : escrita;
+    if (!nombrada.empty() && Existe(nombrada) && !(EsFichero(nombrada) && PareceEnvio(nombrada))) {
+        copia.Situacion = CopiaHistorico::Estado::NoEsEnvio;
+        copia.Ruta = nombrada;
+    } else {
+        copia.Situacion = escritaAqui ? CopiaHistorico::Estado::Falta : CopiaHistorico::Estado::Fuera;
+        copia.Ruta = escrita.empty() ? descripcion : escrita;
+    }
+    return copia;
+}
