@@ -15,7 +15,6 @@
 #include "qcp1252.h"
 #include "vars.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -33,16 +32,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr int kLargoNombre = 50;
-constexpr int kBotonSeleccion = -1;
-constexpr int kBotonBorrar = -2;
 
 std::string Texto(int n)
 {
     return Idioma.GetTexto(n);
+}
+
+// The caption under a toolbar button, whose letter presses it.
+void PonPie(QLabel *pie, QToolButton *boton, int texto, QChar letra)
+{
+    pie->setText(Rotulo(texto, letra));
+    pie->setBuddy(boton);
+    boton->setAccessibleName(Rotulo(texto));
 }
 
 // The product's message dialog: a notice (one button) or a question (accept, cancel);
@@ -121,7 +127,7 @@ QToolButton *Boton(QWidget *padre, const char *nombre, QStyle::StandardPixmap ic
     b->setIcon(padre->style()->standardIcon(icono));
     b->setFixedSize(32, 23);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -133,7 +139,7 @@ QToolButton *BotonElemento(QWidget *padre, const char *nombre)
     b->setIconSize(QSize(18, 18));
     b->setCheckable(true);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -168,8 +174,7 @@ TFormPlantillas::TFormPlantillas(QWidget *parent)
       BtnItemBorrar(BotonElemento(PanelItems, "BtnItemBorrar")),
       BottomCerrar(new QPushButton(PanelItems)),
       PanelCoord(new QFrame(PanelItems)),
-      LblCoord(new QLabel(PanelCoord)),
-      m_grupo(new QButtonGroup(this))
+      LblCoord(new QLabel(PanelCoord))
 {
     setObjectName(QStringLiteral("FormPlantillas"));
     resize(651, 227);
@@ -200,19 +205,15 @@ TFormPlantillas::TFormPlantillas(QWidget *parent)
     Rejilla->setFont(courier);
     Rejilla->SetBackColor(palette().color(QPalette::Base));
     Rejilla->SetLineColor(Qt::gray);
-    Rejilla->setFocusPolicy(Qt::ClickFocus);
+    Rejilla->setFocusPolicy(Qt::StrongFocus);
     Rejilla->setMinimumSize(ITEM_CONCEPT_COLS * 8 + 1, ITEM_CONCEPT_ROWS * 14 + 1);
 
     BtnNoItem->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    BtnNoItem->setChecked(true);
     BtnItemBorrar->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
     BtnItemBorrar->setEnabled(false);
-    m_grupo->addButton(BtnNoItem, kBotonSeleccion);
-    m_grupo->addButton(BtnItemBorrar, kBotonBorrar);
-    m_boton = BtnNoItem;
     BottomCerrar->setObjectName(QStringLiteral("BottomCerrar"));
     BottomCerrar->setAutoDefault(false);
-    BottomCerrar->setFocusPolicy(Qt::NoFocus);
+    BottomCerrar->setFocusPolicy(Qt::TabFocus);
     PanelCoord->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     QFont negrita(QStringLiteral("Courier New"), 9, QFont::Bold);
     negrita.setStyleHint(QFont::Monospace);
@@ -236,13 +237,20 @@ TFormPlantillas::TFormPlantillas(QWidget *parent)
     todo->addWidget(PanelToolbar);
     todo->addWidget(Rejilla, 1);
     todo->addWidget(PanelItems);
+    OrdenTabulacion({CBNombre, BtnNueva, BtnGrabar, BtnBorrar, BtnGuardarComo, Rejilla, BtnNoItem, BtnItemBorrar});
+    QWidget *anterior = BtnItemBorrar;
+    for (QToolButton *b : BotonesTipo)
+        QWidget::setTabOrder(std::exchange(anterior, b), b);
+    QWidget::setTabOrder(anterior, BottomCerrar);
 
     connect(BtnNueva, &QToolButton::clicked, this, &TFormPlantillas::BtnNuevaClick);
     connect(BtnGrabar, &QToolButton::clicked, this, &TFormPlantillas::BtnGrabarClick);
     connect(BtnBorrar, &QToolButton::clicked, this, &TFormPlantillas::BtnBorrarClick);
     connect(BtnGuardarComo, &QToolButton::clicked, this, &TFormPlantillas::BtnGuardarComoClick);
     connect(BottomCerrar, &QPushButton::clicked, this, &TFormPlantillas::reject);
-    connect(m_grupo, &QButtonGroup::buttonClicked, this, &TFormPlantillas::BtnItemClick);
+    // Each a stop of Tab of its own: no button group, which Tab would take as one.
+    for (QToolButton *b : PanelItems->findChildren<QToolButton *>())
+        connect(b, &QToolButton::clicked, this, [this, b] { BtnItemClick(b); });
     connect(CBNombre, &QComboBox::activated, this, &TFormPlantillas::CBNombreChange);
     connect(CBNombre->lineEdit(), &QLineEdit::textEdited, this, &TFormPlantillas::CBNombreEdit);
     connect(Rejilla, &TRejilla::OnPaint, this, &TFormPlantillas::RejillaPaint);
@@ -270,7 +278,7 @@ void TFormPlantillas::CreaBotonesTipo()
         b->setIcon(ImagenTipoItem(PlItemVar(tipo, ITEM_TYPE_DLL, nullptr), PlItemVar(tipo, "Icono", nullptr)));
         b->setToolTip(
             cp1252::toQString(PlTipoItemStr(tipo, std::atoi(PlItemVar(tipo, "Hint", "-1")), "\xBF?")));
-        m_grupo->addButton(b, int(i));
+        b->setAccessibleName(b->toolTip());
         BotonesTipo.push_back(b);
     }
 }
@@ -281,15 +289,18 @@ void TFormPlantillas::showEvent(QShowEvent *evento)
     setWindowTitle(Rotulo(337));
     BottomCerrar->setText(Rotulo(8));
     LblNombre->setText(Rotulo(354) + QLatin1Char(':'));
-    Label1->setText(Rotulo(122));
-    Label2->setText(Rotulo(114));
-    Label3->setText(Rotulo(37));
-    Label4->setText(Rotulo(115));
+    // The G is Grabar's, the E Cerrar's.
+    PonPie(Label1, BtnNueva, 122, u'N');
+    PonPie(Label2, BtnGrabar, 114, u'G');
+    PonPie(Label3, BtnBorrar, 37, u'B');
+    PonPie(Label4, BtnGuardarComo, 115, u'o');
     BtnNueva->setToolTip(Rotulo(221));
     BtnGrabar->setToolTip(Rotulo(222));
     BtnBorrar->setToolTip(Rotulo(223));
     BtnNoItem->setToolTip(Rotulo(224));
     BtnItemBorrar->setToolTip(Rotulo(225));
+    BtnNoItem->setAccessibleName(BtnNoItem->toolTip());
+    BtnItemBorrar->setAccessibleName(BtnItemBorrar->toolTip());
 }
 
 // ---- Templates ----
@@ -309,8 +320,7 @@ void TFormPlantillas::Vacia()
     m_plantilla.Flush();
     m_indice = -1;
     Marca(false);
-    BtnNoItem->setChecked(true);
-    m_boton = BtnNoItem;
+    Baja(BtnNoItem);
     const QScopedValueRollback<bool> cargando(m_cargando, true);
     CBNombre->setCurrentIndex(-1);
     CBNombre->setEditText(QString());
@@ -522,48 +532,60 @@ void TFormPlantillas::reject()
     QDialog::reject();
 }
 
+void TFormPlantillas::Baja(QAbstractButton *boton)
+{
+    m_boton = boton;
+    for (QToolButton *b : PanelItems->findChildren<QToolButton *>())
+        b->setChecked(b == boton);
+}
+
 void TFormPlantillas::BtnItemClick(QAbstractButton *boton)
 {
-    const int tag = m_grupo->id(boton);
-    const auto anterior = [this] {
-        if (m_boton)
-            m_boton->setChecked(true);
-    };
     if (!Selecciona(m_colocando ? nullptr : m_seleccion, true)) {
-        anterior();
+        Baja(m_boton);
         return;
     }
-    if (tag == kBotonSeleccion) {
-        m_boton = BtnNoItem;
+    if (boton == BtnNoItem) {
+        Baja(BtnNoItem);
         return;
     }
-    if (tag == kBotonBorrar) {
-        if (!m_seleccion || !Pregunta(37, 213)) {
-            anterior();
-            return;
-        }
-        BorraSeleccionado();
-        BtnNoItem->setChecked(true);
-        m_boton = BtnNoItem;
+    if (boton == BtnItemBorrar) {
+        const bool borrado = m_seleccion && Pregunta(37, 213);
+        if (borrado)
+            BorraSeleccionado();
+        Baja(borrado ? BtnNoItem : m_boton);
         return;
     }
-    B_AStr_t *tipo = static_cast<B_AStr_t *const *>(PlTiposItem()->data)[tag];
+    const auto orden = std::find(BotonesTipo.begin(), BotonesTipo.end(), boton) - BotonesTipo.begin();
+    B_AStr_t *tipo = static_cast<B_AStr_t *const *>(PlTiposItem()->data)[orden];
     B_AStr_t *item = m_plantilla.ItemNew(PlItemVar(tipo, ITEM_TYPE_NOMBRE, ""));
     const bool aceptado = item && App().FormProps->Edita(item, [this](B_AStr_t *i, const std::string &n,
                                                                       const std::string &v) { return Valida(i, n, v); });
     if (!aceptado) {
         if (item)
             B_AStrDest(item);
-        BtnNoItem->setChecked(true);
-        m_boton = BtnNoItem;
+        Baja(BtnNoItem);
         return;
     }
     Selecciona(nullptr, false);
     m_seleccion = item;
     m_colocando = true;
-    m_boton = boton;
+    Baja(boton);
     BtnItemBorrar->setEnabled(false);
     Rejilla->setCursor(Qt::CrossCursor);
+    Coloca();
+}
+
+bool TFormPlantillas::Coloca()
+{
+    if (!EnPagina(Limites(m_seleccion, &m_plantilla)) || m_plantilla.ItemAdd(m_seleccion) != 0)
+        return false;
+    m_colocando = false;
+    Selecciona(m_seleccion, false);
+    Marca(true);
+    Baja(BtnNoItem);
+    Rejilla->setFocus();
+    return true;
 }
 
 // ---- Items ----
@@ -637,11 +659,12 @@ int TFormPlantillas::Valida(B_AStr_t *item, const std::string &nombre, const std
                 Aviso(1, Texto(217));
                 return -1;
             }
-    // A placed item stays whole inside the page.
+    // A placed item, or one whose cell is typed, stays whole inside the page.
     bool colocado = false;
     for (size_t i = 0; i < m_plantilla.stkItems.used; ++i)
         colocado = colocado || Item(m_plantilla, i) == item;
-    if (colocado && !EnPagina(LimitesCon(item, nombre, valor, &m_plantilla))) {
+    const ItemRect_t r = LimitesCon(item, nombre, valor, &m_plantilla);
+    if ((colocado || r.nX1 >= 0) && !EnPagina(r)) {
         Aviso(1, Texto(215));
         return -1;
     }
@@ -650,11 +673,15 @@ int TFormPlantillas::Valida(B_AStr_t *item, const std::string &nombre, const std
 
 void TFormPlantillas::EditaSeleccionado()
 {
-    if (!m_seleccion || m_colocando)
+    if (!m_seleccion)
         return;
-    if (App().FormProps->Edita(m_seleccion, [this](B_AStr_t *i, const std::string &n, const std::string &v) {
+    const bool aceptado =
+        App().FormProps->Edita(m_seleccion, [this](B_AStr_t *i, const std::string &n, const std::string &v) {
             return Valida(i, n, v);
-        }))
+        });
+    if (aceptado && m_colocando)
+        Coloca();
+    else if (aceptado)
         Marca(true);
     Rejilla->update();
 }
@@ -684,16 +711,12 @@ void TFormPlantillas::RejillaMouseDown(Qt::MouseButton, int x, int y)
     B_AStr_t *item = ItemEn(columna, fila);
     if (!item && m_colocando) {
         PonPosicion(m_seleccion, columna, fila);
-        if (!EnPagina(Limites(m_seleccion, &m_plantilla)) || m_plantilla.ItemAdd(m_seleccion) != 0)
-            return;
-        m_colocando = false;
-        Selecciona(m_seleccion, false);
-        Marca(true);
-    } else if (!Selecciona(item, true)) {
+        Coloca();
         return;
     }
-    BtnNoItem->setChecked(true);
-    m_boton = BtnNoItem;
+    if (!Selecciona(item, true))
+        return;
+    Baja(BtnNoItem);
 }
 
 void TFormPlantillas::RejillaMouseMove(int x, int y)
@@ -736,7 +759,7 @@ void TFormPlantillas::RejillaPaint(TRejilla *rejilla)
 
 void TFormPlantillas::keyPressEvent(QKeyEvent *evento)
 {
-    if (QWidget *foco = focusWidget(); foco == CBNombre || foco == CBNombre->lineEdit()) {
+    if (focusWidget() != Rejilla) {
         QDialog::keyPressEvent(evento);
         return;
     }

@@ -1,7 +1,8 @@
 // The concept-template designer (TFormPlantillas): the modal window in which the user
 // creates, edits, renames, saves and deletes concept templates on a page of 80 x 8
-// character cells. Items of the plug-in's types are placed by clicking, edited in the
-// property sheet (App().FormProps), moved with the arrow keys and removed. A stored
+// character cells. Items of the plug-in's types are placed at the X and Y typed in the
+// property sheet (App().FormProps) or by clicking, edited there, moved with the arrow keys
+// and removed. Tab walks every control; the toolbar's captions carry its letters. A stored
 // template is locked (App().Multiuser) while it is open here; it is written unlocked and
 // locked again after. Main thread only.
 #pragma once
@@ -13,7 +14,6 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -46,8 +46,8 @@ public:
     void BtnGrabarClick();
     void BtnBorrarClick();
     void BtnGuardarComoClick();
-    // Any button of PanelItems: tag -1 selection, -2 delete the selected item, i a new item
-    // of type i (its sheet first, then its cell).
+    // Any button of PanelItems: BtnNoItem selection, BtnItemBorrar delete the selected item,
+    // tag i a new item of type i (its sheet first, then its cell).
     void BtnItemClick(QAbstractButton *boton);
     void CBNombreChange(int indice);
     void CBNombreEdit(const QString &texto);
@@ -61,13 +61,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    // Arrows move the selected item, Enter edits it, except while the name box has the focus.
+    // On the grid, arrows move the selected item and Enter edits it (or the new item that
+    // waits for its cell).
     void keyPressEvent(QKeyEvent *evento) override;
     // The close box, Esc and BottomCerrar: the window closes only when the leaving rule lets it.
     void reject() override;
 
 private:
     void CreaBotonesTipo();
+    // Puts boton down and the other buttons of PanelItems up.
+    void Baja(QAbstractButton *boton);
     void CargaNombres();
     void Vacia();
     void Abre(int id);
@@ -85,6 +88,9 @@ private:
     void RejillaPaint(TRejilla *rejilla);
     void Mueve(int dx, int dy);
     void EditaSeleccionado();
+    // The new item placed at its X and Y: false (it waits for its cell) when it has none or
+    // would not lie whole inside the page there.
+    bool Coloca();
     // Selects item (null: none); leaving a placement asks first. False when refused.
     bool Selecciona(B_AStr_t *item, bool preguntar);
     void BorraSeleccionado();
@@ -97,8 +103,7 @@ private:
     int m_indice = -1;            // the open template's entry of CBNombre
     B_AStr_t *m_seleccion = nullptr;
     bool m_colocando = false;     // m_seleccion is a new item waiting for its cell (and ours)
-    QAbstractButton *m_boton = nullptr;
-    QButtonGroup *m_grupo;
+    QAbstractButton *m_boton = nullptr; // the button of PanelItems that is down
     bool m_modificada = false;
     bool m_cargando = false;      // the window itself is changing CBNombre
 };

@@ -58,11 +58,12 @@ Descripcion LeeDescripcion(const std::string &texto)
     return d;
 }
 
+// A value, or a caption that the cursor and Tab pass by.
 QTableWidgetItem *Celda(const std::string &texto, bool editable)
 {
     auto *celda = new QTableWidgetItem(cp1252::toQString(texto));
     if (!editable)
-        celda->setFlags(celda->flags() & ~Qt::ItemIsEditable);
+        celda->setFlags(Qt::NoItemFlags);
     return celda;
 }
 
@@ -204,6 +205,7 @@ void TFormProps::AgregaPropiedad(const std::string &descripcion)
     const int fila = SG->rowCount();
     SG->insertRow(fila);
     SG->setItem(fila, 0, Celda(rotulo, false));
+    SG->item(fila, 0)->setForeground(SG->palette().text()); // not greyed
     SG->setItem(fila, 1, Celda(VarGet(m_item, variable, ""), true));
     m_variables.push_back(*d.nombre);
 }

@@ -13,7 +13,8 @@
 //           name is the caption).
 // A row's value reaches the item when it is committed: on leaving the row or the grid, when
 // the window is deactivated, and on OK. The validation callback may refuse it; the cell then
-// returns to the item's value and the cursor to the cell. Cancel (and Esc, and closing the
+// returns to the item's value and the cursor to the cell. Tab goes from value to value (the
+// captions take no cursor) and past the last one on to the buttons. Cancel (and Esc, and closing the
 // window) puts back every variable the item had when the sheet opened; variables added by
 // "Valor" stay.
 #pragma once

@@ -125,6 +125,10 @@ void TRejilla::paintEvent(QPaintEvent *)
     if (g.GridWidth() > 0)
         for (int y : g.LineasHorizontales())
             lienzo.drawLine(0, y, g.GridWidth(), y);
+    if (hasFocus()) {
+        lienzo.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        lienzo.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
     lienzo.setFont(font());
     lienzo.setPen(palette().color(QPalette::WindowText)); // the texts' colour
     m_lienzo = &lienzo;
@@ -148,6 +152,16 @@ void TRejilla::mouseDoubleClickEvent(QMouseEvent *evento)
 void TRejilla::mouseMoveEvent(QMouseEvent *evento)
 {
     emit OnMouseMove(evento->position().toPoint().x(), evento->position().toPoint().y());
+}
+
+void TRejilla::focusInEvent(QFocusEvent *)
+{
+    update();
+}
+
+void TRejilla::focusOutEvent(QFocusEvent *)
+{
+    update();
 }
 
 void TRejilla::leaveEvent(QEvent *)

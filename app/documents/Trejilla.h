@@ -43,7 +43,8 @@ private:
 // The grid control: an opaque widget of Columns x Rows cells (2 x 2 and 100 x 100 pixels
 // when made) painted in BackColor with lines in LineColor. After the lines it emits
 // OnPaint, from which its owner draws the cells' contents with Print (and anything else
-// with Canvas). The pointer's moves and clicks are reported in pixels of the control.
+// with Canvas). The pointer's moves and clicks are reported in pixels of the control. With
+// the keyboard focus it is framed in the highlight colour.
 class TRejilla : public QWidget {
     Q_OBJECT
 public:
@@ -93,6 +94,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *evento) override;
     void mouseMoveEvent(QMouseEvent *evento) override;
     void leaveEvent(QEvent *evento) override;
+    void focusInEvent(QFocusEvent *evento) override;
+    void focusOutEvent(QFocusEvent *evento) override;
 
 private:
     int m_columnas = 2;

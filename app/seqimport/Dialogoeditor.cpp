@@ -25,9 +25,9 @@ void TDialogoEditor::Toma(TFRMDefinirimport *editor, int modo, QTreeWidgetItem *
 
 void TDialogoEditor::Suelta()
 {
-    hide();
     m_editor = nullptr;
     m_nodo = nullptr;
+    hide();
     setParent(m_dueno, Qt::Dialog);
 }
 
@@ -45,9 +45,10 @@ bool TDialogoEditor::ZonaValida(QLineEdit *caja)
 
 void TDialogoEditor::Respuesta(bool aceptada, const std::string &error)
 {
-    if (aceptada)
+    if (aceptada) {
         close();
-    else if (!error.empty())
+        m_editor->Tree2Change(); // the new or changed node, as selecting it shows it
+    } else if (!error.empty())
         CajaMensaje(error, Idioma.GetTexto(1), IconoMensaje::Error, BotonesMensaje::Ok, this);
 }
 
@@ -61,7 +62,10 @@ void TDialogoEditor::showEvent(QShowEvent *evento)
 
 void TDialogoEditor::hideEvent(QHideEvent *evento)
 {
-    if (m_editor)
+    if (m_editor) {
         m_editor->Tree2->setEnabled(true);
+        m_editor->MuestraSeleccion(); // nothing of what was typed here, unless it was taken
+        m_editor->activateWindow();
+    }
     QDialog::hideEvent(evento);
 }

@@ -110,6 +110,7 @@ void TFRMAltaCampo::FormShow()
     Label9->setText(Rotulo(562));
     BTNAceptar->setText(Rotulo(2));
     BTNCancelar->setText(Rotulo(3));
+    EnfocaCaja(TXTDescripcion);
 }
 
 void TFRMAltaCampo::BTNAceptarClick()

@@ -25,6 +25,7 @@ TFRMAltaLinea::TFRMAltaLinea(QWidget *parent)
     TXTDesde->setMaxLength(6);
     TXTTam->setMaxLength(6);
     SoloDigitos({TXTDesde, TXTTam});
+    BTNAceptar->setDefault(true);
     for (QLabel *l : {Label1, Label3, Label8})
         l->setWordWrap(true);
 
@@ -66,7 +67,7 @@ void TFRMAltaLinea::PrepararLinea(TFRMDefinirimport *editor, int modo, QTreeWidg
         setWindowTitle(Rotulo(558));
     } else {
         TXTDescripcion->clear();
-        TXTValor->clear();
+        PonTextoCaja(TXTValor, editor->TextoZona());
         setWindowTitle(Rotulo(557));
     }
     TXTDesde->setText(editor->TXTDesde->text());
@@ -85,6 +86,7 @@ void TFRMAltaLinea::FormShow()
     Label8->setText(Rotulo(562));
     BTNAceptar->setText(Rotulo(2));
     BTNCancelar->setText(Rotulo(3));
+    EnfocaCaja(TXTDescripcion);
 }
 
 void TFRMAltaLinea::BTNAceptarClick()

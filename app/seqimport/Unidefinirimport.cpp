@@ -147,6 +147,9 @@ void TFRMDefinirimport::Construye()
     vertical->addLayout(abajo, 2);
     vertical->addLayout(botones);
     resize(900, 640);
+    OrdenTabulacion({BTNAbrir, BTNAbrirusuario, BTNOpciones, Grid, Tree1, TXTTamtv, TXTTipotv, BTNAsociar,
+                     BTNDespejar, Tree2, BTNNuevatabla, BTNMas, BTNModif, BTNBorrar, TXTLinea, TXTDesde, TXTTam,
+                     TXTValor, TXTDescripcion, TXTTipo, BTNAceptar, BTNCancelar});
 
     connect(BTNAbrir, &QPushButton::clicked, this, &TFRMDefinirimport::BTNAbrirClick);
     connect(BTNAbrirusuario, &QPushButton::clicked, this, &TFRMDefinirimport::BTNAbrirusuarioClick);
@@ -404,35 +407,44 @@ void TFRMDefinirimport::Tree1Change()
     Habilita(seleccion && seleccion->parent() && Campo(seleccion).Enlace == 0, false);
 }
 
+QTreeWidgetItem *TFRMDefinirimport::MuestraSeleccion()
+{
+    QTreeWidgetItem *item = Tree2->currentItem();
+    TXTDescripcion->setText(item ? item->text(0) : QString());
+    TXTTipo->clear();
+    TXTValor->clear();
+    BTNBorrar->setEnabled(item != nullptr);
+    BTNModif->setEnabled(item != nullptr);
+    if (!item) {
+        for (QPushButton *b : {BTNMas, BTNAsociar, BTNDespejar})
+            b->setEnabled(false);
+    } else if (!item->parent()) {
+        Gris(TXTValor, false);
+        Gris(TXTTipo, true);
+        BTNMas->setEnabled(true);
+        TXTValor->setText(cp1252::toQString(Tipo(item).Descriptor));
+    } else {
+        Gris(TXTValor, true);
+        Gris(TXTTipo, false);
+        TXTTipo->setText(cp1252::toQString(Campo(item).Tipo));
+    }
+    return item;
+}
+
 void TFRMDefinirimport::Tree2Change()
 {
     if (m_ocupado)
         return;
-    QTreeWidgetItem *item = Tree2->currentItem();
-    if (!item) {
-        for (QPushButton *b : {BTNBorrar, BTNModif, BTNMas, BTNAsociar, BTNDespejar})
-            b->setEnabled(false);
+    QTreeWidgetItem *item = MuestraSeleccion();
+    if (!item)
         return;
-    }
-    TXTDescripcion->setText(item->text(0));
-    TXTTipo->clear();
-    BTNBorrar->setEnabled(true);
-    BTNModif->setEnabled(true);
     if (!item->parent()) {
         const TipoRegistro &t = Tipo(item);
-        Gris(TXTValor, false);
-        Gris(TXTTipo, true);
-        BTNMas->setEnabled(true);
         Habilita(false, false);
-        TXTValor->setText(cp1252::toQString(t.Descriptor));
         PonZona(t.LineaMuestra, t.Desde, t.Tamano);
         return;
     }
     const CampoPlantilla &c = Campo(item);
-    Gris(TXTValor, true);
-    Gris(TXTTipo, false);
-    TXTTipo->setText(cp1252::toQString(c.Tipo));
-    TXTValor->setText(QStringLiteral("0"));
     PonZona(c.LineaMuestra, c.Desde, c.Tamano);
     if (c.Enlace) {
         Tree1->setCurrentItem(ItemColumna(c.Enlace));
@@ -486,31 +498,34 @@ void TFRMDefinirimport::BTNNuevatablaClick()
     App().FRMAltaLinea->show();
 }
 
-bool TFRMDefinirimport::AltaTabla(std::string &error)
+TipoRegistro TFRMDefinirimport::TipoDialogo() const
 {
     const TFRMAltaLinea *dialogo = App().FRMAltaLinea;
-    if (NombrePlantilla(TextoCaja(dialogo->TXTDescripcion), false).empty()) {
-        error = Idioma.GetTexto(500);
-        return false;
-    }
-    if (dialogo->TXTValor->text().isEmpty()) {
-        error = Idioma.GetTexto(501);
-        return false;
-    }
-    if (dialogo->TXTValor->text().toInt() == 0)
-        PonTextoCaja(TXTValor, Muestra->Texto(m_linea, NumeroCaja(TXTDesde, 1), NumeroCaja(TXTTam, 0)));
     TipoRegistro tipo;
-    tipo.Nombre = NombrePlantilla(TextoCaja(TXTDescripcion), false);
+    tipo.Nombre = NombrePlantilla(TextoCaja(dialogo->TXTDescripcion), false);
+    tipo.Descriptor = TextoCaja(dialogo->TXTValor);
     tipo.Desde = NumeroCaja(TXTDesde, 0);
-    tipo.Tamano = std::min(NumeroCaja(TXTTam, 0), kMaxDescriptor);
-    tipo.Descriptor = TextoCaja(TXTValor).substr(0, size_t(std::max(tipo.Tamano, 0)));
+    tipo.Tamano = std::clamp(NumeroCaja(TXTTam, 0), 0, kMaxDescriptor);
     tipo.LineaMuestra = m_linea;
-    for (const TipoRegistro &t : m_plantilla)
-        if (t.Descriptor == tipo.Descriptor) {
-            error = Idioma.GetTexto(520);
-            return false;
-        }
-    if (!NombreValido(tipo.Nombre, nullptr, nullptr, error) || !DescriptorValido(tipo.Descriptor, error))
+    return tipo;
+}
+
+bool TFRMDefinirimport::TipoValido(const TipoRegistro &tipo, const TipoRegistro *propio, std::string &error) const
+{
+    const bool repetido = std::any_of(m_plantilla.begin(), m_plantilla.end(), [&](const TipoRegistro &t) {
+        return &t != propio && t.Descriptor == tipo.Descriptor;
+    });
+    if (const int texto = tipo.Nombre.empty() ? 500 : tipo.Descriptor.empty() ? 501 : repetido ? 520 : 0) {
+        error = Idioma.GetTexto(texto);
+        return false;
+    }
+    return NombreValido(tipo.Nombre, nullptr, propio, error) && DescriptorValido(tipo.Descriptor, tipo.Tamano, error);
+}
+
+bool TFRMDefinirimport::AltaTabla(std::string &error)
+{
+    const TipoRegistro tipo = TipoDialogo();
+    if (!TipoValido(tipo, nullptr, error))
         return false;
     m_ocupado = true;
     Tree2->setCurrentItem(AnadeTipo(tipo));
@@ -527,14 +542,15 @@ bool TFRMDefinirimport::CabeEnLinea(QTreeWidgetItem *nodo, const std::string &no
     return false;
 }
 
-bool TFRMDefinirimport::DescriptorValido(const std::string &descriptor, std::string &error) const
+bool TFRMDefinirimport::DescriptorValido(const std::string &descriptor, int tamano, std::string &error) const
 {
     const int texto = descriptor.find(',') != std::string::npos    ? 1000
                       : descriptor.find('\n') != std::string::npos ? 735
                       : descriptor.starts_with(' ')                 ? 736
+                      : int(descriptor.size()) != tamano            ? 897
                                                                     : 0;
     if (texto)
-        error = Idioma.GetTexto(texto);
+        error = FormateaTexto(Idioma.GetTexto(texto), std::to_string(tamano));
     return texto == 0;
 }
 
@@ -610,34 +626,18 @@ bool TFRMDefinirimport::ModificarTipo(QTreeWidgetItem *nodo, std::string &error)
 {
     const TFRMAltaLinea *dialogo = App().FRMAltaLinea;
     TipoRegistro &tipo = Tipo(nodo);
-    const std::string nombre = NombrePlantilla(TextoCaja(dialogo->TXTDescripcion), false);
-    const std::string valor = TextoCaja(dialogo->TXTValor);
-    if (nombre.empty()) {
-        error = Idioma.GetTexto(500);
-        return false;
-    }
-    if (valor.empty()) {
-        error = Idioma.GetTexto(501);
-        return false;
-    }
-    const int tamano = std::clamp(NumeroCaja(TXTTam, 0), 0, kMaxDescriptor);
-    const std::string descriptor = valor.substr(0, size_t(tamano));
-    for (const TipoRegistro &t : m_plantilla)
-        if (&t != &tipo && t.Descriptor == descriptor) {
-            error = Idioma.GetTexto(520);
-            return false;
-        }
-    if (!NombreValido(nombre, nullptr, &tipo, error) || !DescriptorValido(descriptor, error))
+    const TipoRegistro nuevo = TipoDialogo();
+    if (!TipoValido(nuevo, &tipo, error))
         return false;
     TXTDescripcion->setText(dialogo->TXTDescripcion->text());
     TXTValor->setText(dialogo->TXTValor->text());
-    tipo.Nombre = nombre;
-    nodo->setText(0, cp1252::toQString(nombre));
-    tipo.Desde = NumeroCaja(TXTDesde, 0);
-    tipo.Tamano = tamano;
+    tipo.Nombre = nuevo.Nombre;
+    nodo->setText(0, cp1252::toQString(nuevo.Nombre));
+    tipo.Desde = nuevo.Desde;
+    tipo.Tamano = nuevo.Tamano;
     if (tipo.Campos.empty())
         tipo.LineaMuestra = NumeroCaja(TXTLinea, 1);
-    tipo.Descriptor = descriptor;
+    tipo.Descriptor = nuevo.Descriptor;
     return true;
 }
 

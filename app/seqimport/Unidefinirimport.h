@@ -51,6 +51,11 @@ public:
     void TXTLineaChange(QLineEdit *caja);
     // The grid's selection into the zone edits and the open dialog.
     void ActualizarZona();
+    // The characters of the zone the zone edits hold, on the current sample line.
+    std::string TextoZona() const;
+    // The kind tree's selection in the "Datos" panel: its caption, value and type, and the
+    // commands it allows; the selection (null when none, the panel then empty).
+    QTreeWidgetItem *MuestraSeleccion();
 
     // The dialogs' confirm: true when done, else the error text (empty: nothing to say).
     bool AltaTabla(std::string &error);
@@ -113,7 +118,13 @@ private:
     bool FaltanRequeridos() const;
     // A caption the template file can keep apart from the others (NombreRechazado); else the error text.
     bool NombreValido(const std::string &nombre, const TipoRegistro *tipo, const void *propio, std::string &error) const;
-    bool DescriptorValido(const std::string &descriptor, std::string &error) const;
+    // The kind the kind dialog describes: its caption and value as typed there, the zone edits'
+    // zone on the current sample line.
+    TipoRegistro TipoDialogo() const;
+    // A kind another can be told from (propio: the kind being changed); else the error text.
+    bool TipoValido(const TipoRegistro &tipo, const TipoRegistro *propio, std::string &error) const;
+    // A value a kind's lines can be told by: tamano characters the template keeps.
+    bool DescriptorValido(const std::string &descriptor, int tamano, std::string &error) const;
     // The zone's size (TXTTam) fits in a line; else the error text naming the field nombre
     // of the kind of nodo.
     bool CabeEnLinea(QTreeWidgetItem *nodo, const std::string &nombre, std::string &error);

@@ -50,9 +50,11 @@ private:
     const TFRMDefinirimport *m_editor;
 };
 
-bool EsFlecha(int tecla)
+// The keys that move the grid's cursor.
+bool EsNavegacion(int tecla)
 {
-    return tecla == Qt::Key_Left || tecla == Qt::Key_Up || tecla == Qt::Key_Right || tecla == Qt::Key_Down;
+    return tecla == Qt::Key_Left || tecla == Qt::Key_Up || tecla == Qt::Key_Right || tecla == Qt::Key_Down ||
+           tecla == Qt::Key_Home || tecla == Qt::Key_End || tecla == Qt::Key_PageUp || tecla == Qt::Key_PageDown;
 }
 
 } // namespace
@@ -71,6 +73,7 @@ void TFRMDefinirimport::PreparaRejilla()
     Grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setWordWrap(false);
+    Grid->setTabKeyNavigation(false); // Tab goes on to the next control
     const QFontMetrics medida(letra);
     Grid->horizontalHeader()->setMinimumSectionSize(4);
     Grid->horizontalHeader()->setDefaultSectionSize(medida.horizontalAdvance(QStringLiteral("888")) + 6);
@@ -115,10 +118,12 @@ bool TFRMDefinirimport::eventFilter(QObject *objeto, QEvent *evento)
             m_arrastrando = false;
     } else if (objeto == Grid && (evento->type() == QEvent::KeyPress || evento->type() == QEvent::KeyRelease)) {
         const auto *tecla = static_cast<QKeyEvent *>(evento);
-        if (EsFlecha(tecla->key()) && !(tecla->modifiers() & Qt::ShiftModifier)) {
+        if (EsNavegacion(tecla->key()) && !(tecla->modifiers() & Qt::ShiftModifier)) {
             m_teclas = evento->type() == QEvent::KeyPress;
             Grid->viewport()->update();
         }
+    } else if (objeto == Grid && evento->type() == QEvent::FocusOut) {
+        m_teclas = false;
     }
     return QDialog::eventFilter(objeto, evento);
 }
@@ -136,12 +141,20 @@ void TFRMDefinirimport::GridMouseDown(const QPoint &punto)
     m_linea = celda.row() + 1;
 }
 
+// A cursor moved by the keys is the mark (with Shift the zone grows from it on its line).
 void TFRMDefinirimport::GridCambio()
 {
     if (m_zona)
         return;
-    if (m_teclas && Grid->currentIndex().isValid())
-        m_linea = Grid->currentIndex().row() + 1;
+    const QModelIndex cursor = Grid->currentIndex();
+    if (m_teclas && cursor.isValid()) {
+        m_linea = cursor.row() + 1;
+        if (!Grid->selectionModel()->isSelected(cursor)) {
+            m_zona = true;
+            Grid->selectionModel()->select(cursor, QItemSelectionModel::ClearAndSelect);
+            m_zona = false;
+        }
+    }
     ActualizarZona();
     Grid->viewport()->update();
 }
@@ -165,12 +178,17 @@ void TFRMDefinirimport::ActualizarZona()
     if (TFRMAltaLinea *linea = App().FRMAltaLinea; linea && linea->isVisible()) {
         PonNumeroCaja(linea->TXTDesde, desde);
         PonNumeroCaja(linea->TXTTam, tamano);
-        PonTextoCaja(linea->TXTValor, Muestra->Texto(m_linea, desde, tamano));
+        PonTextoCaja(linea->TXTValor, TextoZona());
     } else if (TFRMAltaCampo *campo = App().FRMAltaCampo; campo && campo->isVisible()) {
         PonNumeroCaja(campo->TXTDesde, desde);
         PonNumeroCaja(campo->TXTTam, tamano);
         PonNumeroCaja(campo->TXTLinea, m_linea);
     }
+}
+
+std::string TFRMDefinirimport::TextoZona() const
+{
+    return Muestra->Texto(m_linea, NumeroCaja(TXTDesde, 1), NumeroCaja(TXTTam, 0));
 }
 
 void TFRMDefinirimport::PonZona(int linea, int desde, int tamano)

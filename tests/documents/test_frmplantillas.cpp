@@ -347,6 +347,50 @@ TEST_F(Disenador, ItemsArePlacedAndMovedOnlyWholeInsideThePage)
     EXPECT_EQ(x(), "67");
 }
 
+// Presses Tab until the control has the keys.
+void Tabula(QWidget *control)
+{
+    for (int i = 0; i < 20 && QApplication::focusWidget() != control; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+// At the keyboard: Tab walks every control, the sheet's X and Y place the new item and the
+// page takes the arrows, the arrow button keeps the item, Alt+G saves.
+TEST_F(Disenador, ATemplateIsMadeAndSavedFromTheKeys)
+{
+    std::vector<QWidget *> orden = {ventana->CBNombre, ventana->BtnNueva, ventana->BtnGrabar, ventana->BtnBorrar,
+                                    ventana->BtnGuardarComo, ventana->Rejilla, ventana->BtnNoItem};
+    orden.insert(orden.end(), ventana->BotonesTipo.begin(), ventana->BotonesTipo.end());
+    orden.push_back(ventana->BottomCerrar);
+    EXPECT_EQ(CadenaTabulacion(), orden);
+    Teclea(QApplication::focusWidget(), QStringLiteral("Cuotas"));
+    AlMostrarse<TFormProps>([](TFormProps *h) {
+        for (const char *valor : {"10", "2", "si"}) { // X, Y and Total, after the name
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            Teclea(QApplication::focusWidget(), QString::fromLatin1(valor));
+        }
+        Tabula(h->BtnAceptar);
+        QTest::keyClick(h->BtnAceptar, Qt::Key_Return);
+    });
+    Tabula(Boton("Importe"));
+    QTest::keyClick(Boton("Importe"), Qt::Key_Space);
+    ASSERT_EQ(Items().size(), 1u) << "placed at its typed cell";
+    ASSERT_TRUE(Activa(ventana.get())); // the window manager's, once the sheet has gone
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    RespondeMsg msg;
+    RespondeCajas si({QMessageBox::Yes});
+    Tabula(ventana->BtnNoItem);
+    QTest::keyClick(ventana->BtnNoItem, Qt::Key_Space);
+    QTest::keyClick(ventana->BtnNoItem, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&si] { return !si.Vistas.empty(); }));
+    EXPECT_TRUE(msg.Vistos.empty()) << "the arrow button asks nothing";
+    const std::vector<std::string> filas =
+        copias::Filas("SELECT Datos FROM [Plantillas( Elementos )] WHERE Id_plantilla=" + std::to_string(Ultima()));
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_NE(basedatos::field(filas[0], "Datos").find("Total=si\xB7X=11\xB7Y=2\xB7"), std::string::npos);
+}
+
 TEST_F(Disenador, AnotherCopysTemplateIsNeitherOpenedNorOverwritten)
 {
     auto copia = std::make_unique<copias::Copia>(base.Ruta());

@@ -101,7 +101,8 @@ protected:
         Teclea(caja, cp1252::toQString(texto));
     }
 
-    // A new kind: its zone marked, the dialog opened, its caption typed (and its value).
+    // A new kind: its zone marked, the dialog opened, its caption typed (and its value, else
+    // the zone's characters).
     static void NuevaTabla(Editor *v, int linea, int desde, int hasta, const std::string &nombre,
                            const char *valor = nullptr)
     {
@@ -153,9 +154,9 @@ protected:
     // The README's example template, built in the editor.
     static void DefineEjemplo(Editor *v)
     {
-        NuevaTabla(v, 1, 1, 1, "Presentador", "0");
-        NuevaTabla(v, 2, 1, 1, "Emisor", "0");
-        NuevaTabla(v, 3, 1, 1, "Recibo", "0");
+        NuevaTabla(v, 1, 1, 1, "Presentador");
+        NuevaTabla(v, 2, 1, 1, "Emisor");
+        NuevaTabla(v, 3, 1, 1, "Recibo");
         const struct {
             int tipo, desde, tamano;
             const char *nombre;
@@ -274,7 +275,7 @@ std::vector<std::string> Textos(const std::vector<CajaVista> &vistas)
     return textos;
 }
 
-TEST_F(EditorPlantillas, KindValuesComeFromTheZoneUnlessANumberIsTypedAndCaptionsMustStayApart)
+TEST_F(EditorPlantillas, KindValuesComeFromTheZoneUnlessTypedAndCaptionsMustStayApart)
 {
     std::vector<CajaVista> errores;
     ASSERT_TRUE(ConEditor([&](Editor *v) {
@@ -290,21 +291,20 @@ TEST_F(EditorPlantillas, KindValuesComeFromTheZoneUnlessANumberIsTypedAndCaption
         EXPECT_FALSE(v->Tree2->isEnabled()) << "while a dialog is open";
         EXPECT_EQ(d->TXTDesde->text(), "2");
         EXPECT_EQ(d->TXTTam->text(), "2");
-        EXPECT_EQ(d->TXTValor->text(), "");
+        EXPECT_EQ(d->TXTValor->text(), "B2") << "the zone's characters";
         Marca(v, 1, 1, 1);
         EXPECT_EQ(d->TXTValor->text(), "P") << "the marked zone fills the value";
         Escribe(d->TXTDesde, "");
         EXPECT_EQ(d->TXTDesde->text(), "1") << "an emptied zone box";
         EXPECT_EQ(d->TXTDesde->selectedText(), "1");
         Teclea(d->TXTDescripcion, "Presentador");
-        Escribe(d->TXTValor, "0");
         d->BTNAceptar->click();
         EXPECT_FALSE(d->isVisible());
         EXPECT_TRUE(v->Tree2->isEnabled());
         NuevaTabla(v, 2, 1, 2, "Emisor", "12");
 
         RespondeCajas cajas;
-        NuevaTabla(v, 1, 1, 1, "Otra", "0");
+        NuevaTabla(v, 1, 1, 1, "Otra");
         ASSERT_TRUE(d->isVisible()) << "a refused kind keeps its dialog";
         EXPECT_TRUE(v->Tree2->isEnabled());
         Marca(v, 3, 1, 1);
@@ -340,8 +340,8 @@ TEST_F(EditorPlantillas, FieldsStayOnTheirKindsLineAndLinksFollowTheirFields)
     std::vector<std::string> columnas;
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
-        NuevaTabla(v, 1, 1, 1, "Presentador", "0");
-        NuevaTabla(v, 2, 1, 1, "Emisor", "0");
+        NuevaTabla(v, 1, 1, 1, "Presentador");
+        NuevaTabla(v, 2, 1, 1, "Emisor");
         NuevoCampo(v, 0, 2, 9, "Nif");
         NuevoCampo(v, 0, 11, 3, "Sufijo");
         NuevoCampo(v, 1, 34, 20, "Cuenta");
@@ -418,7 +418,7 @@ TEST_F(EditorPlantillas, TheZoneFollowsTheMouseTheKeysAndTheBoxesWithinTheGrid)
         EXPECT_EQ(v->TXTLinea->text(), "2") << "a drag marks the row where it began";
         EXPECT_EQ(v->TXTDesde->text(), "3");
         EXPECT_EQ(v->TXTTam->text(), "3");
-        NuevaTabla(v, 1, 1, 1, "Uno", "0");
+        NuevaTabla(v, 1, 1, 1, "Uno");
         Clic(v->Tree2, Tipo(v, 0));
         v->BTNMas->click();
         TFRMAltaCampo *d = App().FRMAltaCampo;
@@ -434,6 +434,47 @@ TEST_F(EditorPlantillas, TheZoneFollowsTheMouseTheKeysAndTheBoxesWithinTheGrid)
     EXPECT_EQ(App().FRMAltaCampo->parentWidget(), m);
 }
 
+// Two kinds of line from the keys: Tab reaches the grid, whose cursor (or a zone drawn with
+// Shift) is the mark; Alt+N opens the dialog on its caption every time; a value typed stays
+// as typed; Escape leaves the panel on the kind selected.
+TEST_F(EditorPlantillas, TwoKindsAreDefinedFromTheKeys)
+{
+    PlantillaImportacion hecha;
+    QStringList panel;
+    ASSERT_TRUE(ConEditor([&](Editor *v) {
+        AbreMuestra(v, datos);
+        RespondeCajas cajas; // a refusal would be answered, the test going on
+        TFRMAltaLinea *d = App().FRMAltaLinea;
+        ASSERT_TRUE(Activa(v)); // the window manager's, once the file dialog has gone
+        v->BTNOpciones->setFocus();
+        for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_End, Qt::Key_Home}) // onto line 1's P
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+        const auto nueva = [&](const char *nombre, const char *valor, Qt::Key tecla) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+            ASSERT_TRUE(EsperaActiva(d));
+            ASSERT_EQ(QApplication::focusWidget(), d->TXTDescripcion) << nombre;
+            Teclea(d->TXTDescripcion, QString::fromLatin1(nombre));
+            if (valor) {
+                QTest::keyClick(d->TXTDescripcion, Qt::Key_Tab);
+                Teclea(QApplication::focusWidget(), QString::fromLatin1(valor));
+            }
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+            ASSERT_TRUE(EsperaActiva(v));
+        };
+        ASSERT_NO_FATAL_FAILURE(nueva("Presentador", nullptr, Qt::Key_Return));
+        ASSERT_NO_FATAL_FAILURE(nueva("Emisor", "M", Qt::Key_Return));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+        ASSERT_NO_FATAL_FAILURE(nueva("Otra", nullptr, Qt::Key_Escape));
+        EXPECT_EQ(d->TXTValor->text(), "MA") << "the zone drawn with Shift, from the grid";
+        panel = {v->TXTDescripcion->text(), v->TXTValor->text(), v->TXTDesde->text(), v->TXTTam->text()};
+        hecha = v->Plantilla();
+    }));
+    ASSERT_EQ(hecha.size(), 2u);
+    EXPECT_EQ(hecha[0].Descriptor + hecha[1].Descriptor, "PM") << "the cursor's P, then the M typed over it";
+    EXPECT_EQ(panel, QStringList({"Emisor", "M", "1", "2"})) << "the kind selected, the zone kept";
+}
+
 // The kind and field dialogs stay above the editor while its grid is marked, as its tool
 // windows kept on top, and go back to their owner with the editor.
 TEST_F(EditorPlantillas, TheKindAndFieldDialogsStayAboveTheEditor)
@@ -442,7 +483,7 @@ TEST_F(EditorPlantillas, TheKindAndFieldDialogsStayAboveTheEditor)
                                                                      {App().FRMAltaCampo, &Editor::BTNMas}};
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
-        NuevaTabla(v, 1, 1, 1, "Uno", "0");
+        NuevaTabla(v, 1, 1, 1, "Uno");
         Clic(v->Tree2, Tipo(v, 0));
         for (const auto &[dialogo, orden] : dialogos) {
             (v->*orden)->click();
@@ -464,7 +505,7 @@ TEST_F(EditorPlantillas, AFieldLongerThanALineIsRefused)
     size_t campos = 1;
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
-        NuevaTabla(v, 1, 1, 1, "Uno", "0");
+        NuevaTabla(v, 1, 1, 1, "Uno");
         Clic(v->Tree2, Tipo(v, 0));
         v->BTNMas->click();
         TFRMAltaCampo *d = App().FRMAltaCampo;
@@ -504,7 +545,7 @@ TEST_F(EditorPlantillas, OpeningAsksForUnsavedWorkRefusesBrokenTemplatesAndMarks
     std::vector<CajaVista> avisos;
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
-        NuevaTabla(v, 1, 1, 1, "Sola", "0");
+        NuevaTabla(v, 1, 1, 1, "Sola");
         RespondeCajas cajas({QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
         v->BTNAbrirusuario->click();
         EXPECT_EQ(v->Tree2->topLevelItemCount(), 1) << "No keeps the work";
@@ -542,7 +583,7 @@ TEST_F(EditorPlantillas, ASaveThatWroteNothingSaysSoAndKeepsTheWork)
     bool modificado = false;
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
-        NuevaTabla(v, 1, 1, 1, "Sin campos", "0");
+        NuevaTabla(v, 1, 1, 1, "Sin campos");
         RespondeCajas cajas;
         Elige(sec);
         v->BTNAceptar->click();
@@ -594,8 +635,8 @@ TEST_F(EditorPlantillas, NamesItCouldNotSaveBackAreRefusedInTheDialogs)
     PlantillaImportacion antes, despues;
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
-        NuevaTabla(v, 1, 1, 1, "Uno", "0");
-        NuevaTabla(v, 2, 1, 1, "Dos", "0");
+        NuevaTabla(v, 1, 1, 1, "Uno");
+        NuevaTabla(v, 2, 1, 1, "Dos");
         NuevoCampo(v, 0, 2, 9, "Nif");
         NuevoCampo(v, 0, 11, 3, "Sufijo");
         antes = v->Plantilla();
@@ -612,8 +653,6 @@ TEST_F(EditorPlantillas, NamesItCouldNotSaveBackAreRefusedInTheDialogs)
                     Marca(v, 3, 1, 1);
                 (cambio ? v->BTNModif : c.campo ? v->BTNMas : v->BTNNuevatabla)->click();
                 Pega(nombre, c.nombre);
-                if (!c.campo && !cambio)
-                    Escribe(App().FRMAltaLinea->TXTValor, "0");
                 aceptar->click();
                 EXPECT_TRUE(dialogo->isVisible()) << c.nombre;
                 dialogo->close();
@@ -635,6 +674,12 @@ TEST_F(EditorPlantillas, NamesItCouldNotSaveBackAreRefusedInTheDialogs)
         App().FRMAltaLinea->BTNAceptar->click();
         App().FRMAltaLinea->close();
         esperados.push_back("El valor no puede empezar por un blanco: la plantilla no lo guardar\xED" "a.");
+        Clic(v->Tree2, Tipo(v, 1));
+        v->BTNModif->click();
+        Pega(App().FRMAltaLinea->TXTValor, "MA"); // longer than its zone: never cut
+        App().FRMAltaLinea->BTNAceptar->click();
+        App().FRMAltaLinea->close();
+        esperados.push_back("El valor ha de tener tantos caracteres como indica Tama\xF1o (1).");
         errores = Textos(cajas.Vistas);
         despues = v->Plantilla();
     }));
@@ -655,7 +700,7 @@ TEST_F(EditorPlantillas, EveryTemplateItSavesReadsBackEqual)
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
         for (int t = 0; t < 3; ++t) {
-            NuevaTabla(v, t + 1, 1, 1, tipos[t].escrito, "0");
+            NuevaTabla(v, t + 1, 1, 1, tipos[t].escrito);
             for (int c = 0; c < 5; ++c)
                 NuevoCampo(v, t, 2 + 3 * c, 3, campos[(c + t) % 5].escrito, c);
         }
