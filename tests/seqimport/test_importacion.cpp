@@ -3,6 +3,7 @@
 // refused rows, totals, the log).
 #include "Importacionusuario.h"
 
+#include "Cfgfile.h"
 #include "General.h"
 #include "Generacsb.h"
 #include "Guardadocumento.h"
@@ -186,6 +187,7 @@ constexpr const char *kPlantilla =
     "Cuenta=34,20,ALFANUMERICO,[_Emisores( Datos )].Cuenta_abono,000300000\r\n"
     "Nie=54,9,ALFANUMERICO,[_Emisores( Datos )].Codigo_NIE,000300000\r\n"
     "[SoloNif]\r\nNif=2,9,ALFANUMERICO,[_Emisores( Datos )].Id_nif,000300000\r\n"
+    "Sufijo=11,3,ALFANUMERICO,[_Emisores( Datos )].Sufijo,000300000\r\n"
     "[Librado]\r\nCodigo=2,12,ALFANUMERICO,[Librados( Datos )].Codigo_referencia,000400000\r\n"
     "Razon=14,20,ALFANUMERICO,[Librados( Datos )].Razon_social,000400000\r\n"
     "Cuenta=34,20,ALFANUMERICO,[Librados( Datos )].Cuenta,000400000\r\n"
@@ -244,10 +246,16 @@ protected:
     std::string datos = base.Programa().dir().file("datos.txt");
     std::vector<std::string> memo;
     std::function<void(long long, long long, bool)> progreso;
+    std::vector<std::string> preguntas; // on importing a file again, answered otraVez
+    bool otraVez = false;
     _ImportacionUsuario run{{[this](const std::string &t) { memo.push_back(t); },
                              [this](long long h, long long t, bool g) {
                                  if (progreso)
                                      progreso(h, t, g);
+                             },
+                             [this](const std::string &p) {
+                                 preguntas.push_back(p);
+                                 return otraVez;
                              }}};
 };
 
@@ -298,6 +306,7 @@ TEST_F(Importacion, StoresTheOrganisationUnderItsParentsAndCountsRepeats)
     EXPECT_FALSE(run.EmpresaActual());
     EXPECT_EQ(run.NombreEmpresa(), "Norte");
 
+    otraVez = true;
     ASSERT_EQ(Importa(kDosEmisores, std::stoi(empresa)), _ImportacionUsuario::Resultado::Terminada);
     c = run.Contadores();
     EXPECT_EQ(c.Empresas.Repetidos, 1);
@@ -344,6 +353,127 @@ TEST_F(Importacion, RefusedBillsAreCountedAndTheRestLand)
     EXPECT_TRUE(EnMemo("El importe del documento es cero"));
     EXPECT_TRUE(EnMemo("Cuenta del adeudo incorrecta"));
     EXPECT_TRUE(EnMemo("Error en la l\xEDnea: 4 "));
+}
+
+TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBillSaidInTheClerksWords)
+{
+    Opciones("[Opciones]\nMoneda=Euros\nSeparador_decimal=,\nTipos_orden=CSB58\n");
+    const struct {
+        const char *importe, *vence;
+        const char *situacion, *activo, *fecha;
+        std::vector<std::string> dicho; // the report, each line with the bill's line number for %d
+    } casos[] = {
+        {"12,50", "310227", "1", "FALSE", "NULL",
+         {"Fecha de vencimiento err\xF3nea: 310227", Idioma.GetTexto(874), Idioma.GetTexto(619)}},
+        {"12,50", "991399", "1", "FALSE", "NULL",
+         {"Fecha de vencimiento err\xF3nea: 991399", Idioma.GetTexto(874), Idioma.GetTexto(619)}},
+        {"", "150301", "1", "FALSE", "01 03 15",
+         {"Importe err\xF3neo.", "La l\xEDnea no trae el importe del recibo.", Idioma.GetTexto(619)}},
+        {"0,00", "150301", "1", "FALSE", "01 03 15",
+         {"Importe err\xF3neo. 0,00", "El importe del documento es cero", Idioma.GetTexto(619)}},
+        {"12,50", "000000", "0", "FALSE", "NULL", {"Falta el dato 'Fecha de vencimiento' en la l\xEDnea %d."}},
+        {"12,50", "150301", "0", "TRUE", "01 03 15", {}},
+    };
+    std::string datos = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                                Librado("R1", "Nombre")});
+    for (const auto &c : casos)
+        datos += Lineas({Recibo(c.importe, "Cuota", c.vence)});
+    ASSERT_EQ(Importa(datos, cobros::Empresa()), _ImportacionUsuario::Resultado::Terminada);
+    const auto recibos = basedatos::query("SELECT * FROM [Documentos()] ORDER BY Id_documento").rows;
+    ASSERT_EQ(recibos.size(), std::size(casos));
+    std::vector<std::string> rechazados;
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const auto &c = casos[i];
+        EXPECT_EQ(basedatos::field(recibos[i], "Situacion"), c.situacion) << c.importe << " " << c.vence;
+        EXPECT_EQ(basedatos::field(recibos[i], "Activo"), c.activo) << c.importe << " " << c.vence;
+        EXPECT_EQ(basedatos::field(recibos[i], "F_vencimiento"), c.fecha) << c.importe << " " << c.vence;
+        std::vector<std::string> dicho;
+        for (const std::string &d : c.dicho)
+            dicho.push_back(FormateaTexto(d, 4 + int(i)));
+        EXPECT_TRUE(dicho.empty() || std::search(memo.begin(), memo.end(), dicho.begin(), dicho.end()) != memo.end())
+            << c.importe << " " << c.vence;
+        if (std::string(c.situacion) == "1")
+            rechazados.push_back(basedatos::field(recibos[i], "Id_documento"));
+    }
+    for (const std::string &m : memo)
+        EXPECT_EQ(m.find("Documentos()"), std::string::npos) << "no table or column is named: " << m;
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 5);
+    const std::string remesa = Valor("SELECT * FROM [Remesas()]", "Id_remesa");
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "25") << "the two normal bills alone";
+    EXPECT_EQ(ActivaRecibos(std::stoi(remesa), rechazados, true).Cambiados, 0) << "a refused bill is never activated";
+}
+
+TEST_F(Importacion, AFileImportedBeforeIsNamedByDayAndBatchAndImportedAgainOnlyOnTheUsersWord)
+{
+    const int empresa = cobros::Empresa();
+    const std::string texto = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                                      Librado("R1", "Alvarez"), Recibo("100")});
+    ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
+    const std::string anterior = FormateaTexto(Idioma.GetTexto(871), FechaUsuario(QDate::currentDate()),
+                                               Valor("SELECT * FROM [Remesas()]", "Descripcion"), "Uno");
+    std::string lf = texto;
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    const struct {
+        std::string texto;
+        const char *fichero;
+        bool otraVez, pregunta;
+        int remesas;
+        const char *porque;
+    } casos[] = {
+        {texto, "datos.txt", false, true, 1, "the same file: No imports nothing"},
+        {lf, "copia.txt", false, true, 1, "the same lines under another name and line ends"},
+        {texto, "datos.txt", true, true, 2, "Yes imports it again"},
+        {texto + Lineas({Recibo("200")}), "otro.txt", false, false, 3, "another content is no repeat"},
+    };
+    for (const auto &c : casos) {
+        const std::string ruta = base.Programa().dir().file(c.fichero);
+        testutil::writeFile(ruta, c.texto);
+        memo.clear();
+        preguntas.clear();
+        otraVez = c.otraVez;
+        const auto resultado = run.Ejecuta(sec, ruta, 1, empresa);
+        EXPECT_EQ(resultado, !c.pregunta || c.otraVez ? _ImportacionUsuario::Resultado::Terminada
+                                                       : _ImportacionUsuario::Resultado::Repetida)
+            << c.porque;
+        ASSERT_EQ(preguntas.size(), c.pregunta ? 1u : 0u) << c.porque;
+        EXPECT_TRUE(!c.pregunta || preguntas[0].find(anterior) != std::string::npos) << c.porque;
+        EXPECT_EQ(EnMemo(Idioma.GetTexto(873)), c.pregunta && !c.otraVez) << c.porque;
+        EXPECT_EQ(Filas("SELECT * FROM [Remesas()]"), c.remesas) << c.porque;
+    }
+}
+
+TEST_F(Importacion, AStoredIssuerIsUsedAsItIsAndANewOneIsToldWhatItLacksByItsLine)
+{
+    Opciones("[Opciones]\nMoneda=Euros\nTipos_orden=CSB58\n");
+    const int empresa = cobros::Empresa();
+    const int presentador = AltaPresentador(empresa, "B22222222", "CSB58", "000", "Presenta");
+    // As the user editor stores it: no INE code.
+    const int emisor = AltaEmisor(presentador, "C33333333", "001", "Uno", "21000418450200051332", "", "", "");
+    ASSERT_GT(emisor, 0);
+    const struct {
+        const char *nif, *sufijo;
+        _ImportacionUsuario::Resultado resultado;
+        std::vector<std::string> dicho;
+    } casos[] = {
+        {"C33333333", "001", _ImportacionUsuario::Resultado::Terminada, {}},
+        {"D44444444", "002", _ImportacionUsuario::Resultado::Rechazada,
+         {"Falta el dato 'Raz\xF3n social del emisor' en la l\xEDnea 2.",
+          "Falta el dato 'Cuenta de abono' en la l\xEDnea 2.",
+          "Falta el dato 'C\xF3" "digo INE de la plaza de emisi\xF3n' en la l\xEDnea 2.",
+          "No hay datos para guardar el emisor", "No se puede importar el fichero", "Error en la l\xEDnea: 2 "}},
+    };
+    for (const auto &c : casos) {
+        const auto resultado = Importa(Lineas({Presentador("B22222222", "000", "Presenta"),
+                                                Linea({{1, "N"}, {2, c.nif}, {11, c.sufijo}}), Librado("R1", "Alvarez"),
+                                                Recibo("100")}),
+                                        empresa);
+        EXPECT_EQ(resultado, c.resultado) << c.nif;
+        EXPECT_TRUE(c.dicho.empty() ||
+                    std::search(memo.begin(), memo.end(), c.dicho.begin(), c.dicho.end()) != memo.end())
+            << c.nif;
+    }
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Id_emisor"), std::to_string(emisor)) << "the first file's batch";
+    EXPECT_EQ(Filas("SELECT * FROM [_Emisores( Datos )]"), 1);
 }
 
 TEST_F(Importacion, AmountsWithThousandsPointsReadByTheTemplatesSeparator)
@@ -651,6 +781,7 @@ TEST_F(Importacion, TheLogIsAppendedBesideTheDataFile)
                   log +
                   "\n"
                   "que contiene el resultado de la importaci\xF3n.\n");
+    otraVez = true;
     ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
     const std::string ambas = testutil::readFile(log);
     EXPECT_EQ(ambas.substr(0, primera.size()), primera) << "appended";

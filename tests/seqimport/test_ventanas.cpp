@@ -165,6 +165,32 @@ TEST_F(VentanaImportacion, CloseDuringARunStopsItAndNothingStays)
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [_Presentadores( Datos )]", "N"), "2");
 }
 
+TEST_F(VentanaImportacion, AFileImportedBeforeGoesInAgainOnlyOnYesNeverOnReturnOrEscape)
+{
+    testutil::writeFile(datos, Cabecera() + Recibos(2));
+    const struct {
+        Qt::Key tecla; // Qt::Key_Yes: the Yes button clicked
+        int preguntas;
+        const char *recibos;
+    } casos[] = {{Qt::Key_Return, 0, "2"}, {Qt::Key_Return, 1, "2"}, {Qt::Key_Escape, 1, "2"}, {Qt::Key_Yes, 1, "4"}};
+    ASSERT_TRUE(ConVentana([&](TFRMImportuser *v) {
+        Teclea(v->txtFichero, QString::fromStdString(datos));
+        for (const auto &c : casos) {
+            Respondedor<QMessageBox> respuesta([&](QMessageBox *caja) {
+                EXPECT_TRUE(caja->text().contains("IMPORTACION: ")) << "names the batch";
+                if (c.tecla == Qt::Key_Yes)
+                    caja->button(QMessageBox::Yes)->click();
+                else
+                    QTest::keyClick(caja, c.tecla);
+            });
+            Elige(sec);
+            v->BTNImportar->click();
+            EXPECT_EQ(respuesta.Veces(), c.preguntas) << c.tecla;
+            EXPECT_EQ(VentanaImportacion::RecibosGuardados(), c.recibos) << c.tecla;
+        }
+    }));
+}
+
 TEST(OpcionesImportacion, CSB58FixesTheInvoiceAndCancelKeepsTheOptions)
 {
     TFRMOpcionImport dialogo;

@@ -1,5 +1,6 @@
 -- The two tables as earlier builds made them, over the shipped schema: amounts guarded by
--- triggers instead of CHECK constraints.
+-- triggers instead of CHECK constraints; and no record of imported files.
+DROP TABLE [Importaciones()];
 DROP TABLE [Remesas()];
 DROP TABLE [Documentos()];
 CREATE TABLE [Remesas()] (
