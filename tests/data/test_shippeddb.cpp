@@ -224,25 +224,23 @@ TEST_F(ShippedDatabase, ADatabaseOfAnEarlierBuildIsBroughtToTheShippedTablesKeep
                             "DELETE FROM [Documentos()] WHERE Id_documento=3;"})
         ASSERT_EQ(basedatos::exec(sql, error), 1) << error;
     std::vector<std::string> antes = basedatos::dump();
-    auto esquema = [] { return basedatos::query("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name").rows; };
+    auto esquema = [] {
+        return basedatos::query("SELECT type, name, tbl_name FROM sqlite_master WHERE tbl_name<>'Importaciones()' "
+                                "ORDER BY name").rows;
+    };
     const std::vector<std::string> objetos = esquema();
 
     ASSERT_TRUE(_multiuser::ActualizaEsquema());
-    const auto sinImportaciones = std::find_if(antes.begin(), antes.end(), [](const std::string &linea) {
-        return linea.rfind("[Importaciones()] ", 0) == 0;
-    });
-    ASSERT_NE(sinImportaciones, antes.end()) << "the earlier build had no record of imported files";
-    *sinImportaciones = "[Importaciones()]";
-    EXPECT_EQ(basedatos::dump(), antes) << "every row stays, and the record of imported files is added";
+    std::replace_if(
+        antes.begin(), antes.end(), [](const std::string &l) { return l.rfind("[Importaciones()] ", 0) == 0; },
+        std::string("[Importaciones()]"));
+    EXPECT_EQ(basedatos::dump(), antes) << "every row stays; the record of imported files is added, empty";
     std::vector<std::string> esperados;
     for (const std::string &objeto : objetos)
         if (field(objeto, "type") != "trigger" || field(objeto, "tbl_name") == "Plantillas( Datos )")
             esperados.push_back(objeto);
-    std::vector<std::string> quedan, nuevos;
-    for (const std::string &objeto : esquema())
-        (field(objeto, "tbl_name") == "Importaciones()" ? nuevos : quedan).push_back(objeto);
-    EXPECT_EQ(quedan, esperados) << "the tables and indexes stay, the amount triggers go";
-    EXPECT_EQ(nuevos.size(), 2u) << "the record of imported files is added with its index";
+    EXPECT_EQ(esquema(), esperados) << "the tables and indexes stay, the amount triggers go";
+    EXPECT_EQ(query("SELECT * FROM sqlite_master WHERE tbl_name='Importaciones()'").rows.size(), 2u) << "with its index";
     EXPECT_EQ(basedatos::exec("INSERT INTO [Documentos()] (Id_remesa, Importe) VALUES (1, '1,50');", error), -1);
     ASSERT_EQ(basedatos::exec("INSERT INTO [Documentos()] (Id_remesa, Importe) VALUES (1, '1.50');", error), 1);
     EXPECT_EQ(VASQ_GetLastInsertID(), 4) << "a deleted key is not handed out again";

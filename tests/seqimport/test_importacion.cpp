@@ -246,17 +246,13 @@ protected:
     std::string datos = base.Programa().dir().file("datos.txt");
     std::vector<std::string> memo;
     std::function<void(long long, long long, bool)> progreso;
-    std::vector<std::string> preguntas; // on importing a file again, answered otraVez
-    bool otraVez = false;
+    bool otraVez = false; // the answer on importing a file again
     _ImportacionUsuario run{{[this](const std::string &t) { memo.push_back(t); },
                              [this](long long h, long long t, bool g) {
                                  if (progreso)
                                      progreso(h, t, g);
                              },
-                             [this](const std::string &p) {
-                                 preguntas.push_back(p);
-                                 return otraVez;
-                             }}};
+                             [this](const std::string &) { return otraVez; }}};
 };
 
 const std::string kDosEmisores =
@@ -358,19 +354,15 @@ TEST_F(Importacion, RefusedBillsAreCountedAndTheRestLand)
 TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBillSaidInTheClerksWords)
 {
     Opciones("[Opciones]\nMoneda=Euros\nSeparador_decimal=,\nTipos_orden=CSB58\n");
+    const std::string noFecha = Idioma.GetTexto(874), linea = Idioma.GetTexto(619);
     const struct {
-        const char *importe, *vence;
-        const char *situacion, *activo, *fecha;
-        std::vector<std::string> dicho; // the report, each line with the bill's line number for %d
+        const char *importe, *vence, *situacion, *activo, *fecha;
+        std::vector<std::string> dicho; // the report; %d: the bill's line
     } casos[] = {
-        {"12,50", "310227", "1", "FALSE", "NULL",
-         {"Fecha de vencimiento err\xF3nea: 310227", Idioma.GetTexto(874), Idioma.GetTexto(619)}},
-        {"12,50", "991399", "1", "FALSE", "NULL",
-         {"Fecha de vencimiento err\xF3nea: 991399", Idioma.GetTexto(874), Idioma.GetTexto(619)}},
-        {"", "150301", "1", "FALSE", "01 03 15",
-         {"Importe err\xF3neo.", "La l\xEDnea no trae el importe del recibo.", Idioma.GetTexto(619)}},
-        {"0,00", "150301", "1", "FALSE", "01 03 15",
-         {"Importe err\xF3neo. 0,00", "El importe del documento es cero", Idioma.GetTexto(619)}},
+        {"12,50", "310227", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 310227", noFecha, linea}},
+        {"12,50", "991399", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 991399", noFecha, linea}},
+        {"", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo.", Idioma.GetTexto(875), linea}},
+        {"0,00", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo. 0,00", Idioma.GetTexto(631), linea}},
         {"12,50", "000000", "0", "FALSE", "NULL", {"Falta el dato 'Fecha de vencimiento' en la l\xEDnea %d."}},
         {"12,50", "150301", "0", "TRUE", "01 03 15", {}},
     };
@@ -384,62 +376,23 @@ TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBill
     std::vector<std::string> rechazados;
     for (size_t i = 0; i < std::size(casos); ++i) {
         const auto &c = casos[i];
-        EXPECT_EQ(basedatos::field(recibos[i], "Situacion"), c.situacion) << c.importe << " " << c.vence;
-        EXPECT_EQ(basedatos::field(recibos[i], "Activo"), c.activo) << c.importe << " " << c.vence;
-        EXPECT_EQ(basedatos::field(recibos[i], "F_vencimiento"), c.fecha) << c.importe << " " << c.vence;
+        const std::string caso = std::string(c.importe) + " " + c.vence;
+        EXPECT_EQ(basedatos::field(recibos[i], "Situacion"), c.situacion) << caso;
+        EXPECT_EQ(basedatos::field(recibos[i], "Activo"), c.activo) << caso;
+        EXPECT_EQ(basedatos::field(recibos[i], "F_vencimiento"), c.fecha) << caso;
         std::vector<std::string> dicho;
         for (const std::string &d : c.dicho)
             dicho.push_back(FormateaTexto(d, 4 + int(i)));
-        EXPECT_TRUE(dicho.empty() || std::search(memo.begin(), memo.end(), dicho.begin(), dicho.end()) != memo.end())
-            << c.importe << " " << c.vence;
-        if (std::string(c.situacion) == "1")
+        EXPECT_NE(std::search(memo.begin(), memo.end(), dicho.begin(), dicho.end()), memo.end()) << caso;
+        if (c.situacion == std::string("1"))
             rechazados.push_back(basedatos::field(recibos[i], "Id_documento"));
     }
     for (const std::string &m : memo)
         EXPECT_EQ(m.find("Documentos()"), std::string::npos) << "no table or column is named: " << m;
     EXPECT_EQ(run.Contadores().Recibos.Erroneos, 5);
-    const std::string remesa = Valor("SELECT * FROM [Remesas()]", "Id_remesa");
     EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "25") << "the two normal bills alone";
-    EXPECT_EQ(ActivaRecibos(std::stoi(remesa), rechazados, true).Cambiados, 0) << "a refused bill is never activated";
-}
-
-TEST_F(Importacion, AFileImportedBeforeIsNamedByDayAndBatchAndImportedAgainOnlyOnTheUsersWord)
-{
-    const int empresa = cobros::Empresa();
-    const std::string texto = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
-                                      Librado("R1", "Alvarez"), Recibo("100")});
-    ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
-    const std::string anterior = FormateaTexto(Idioma.GetTexto(871), FechaUsuario(QDate::currentDate()),
-                                               Valor("SELECT * FROM [Remesas()]", "Descripcion"), "Uno");
-    std::string lf = texto;
-    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
-    const struct {
-        std::string texto;
-        const char *fichero;
-        bool otraVez, pregunta;
-        int remesas;
-        const char *porque;
-    } casos[] = {
-        {texto, "datos.txt", false, true, 1, "the same file: No imports nothing"},
-        {lf, "copia.txt", false, true, 1, "the same lines under another name and line ends"},
-        {texto, "datos.txt", true, true, 2, "Yes imports it again"},
-        {texto + Lineas({Recibo("200")}), "otro.txt", false, false, 3, "another content is no repeat"},
-    };
-    for (const auto &c : casos) {
-        const std::string ruta = base.Programa().dir().file(c.fichero);
-        testutil::writeFile(ruta, c.texto);
-        memo.clear();
-        preguntas.clear();
-        otraVez = c.otraVez;
-        const auto resultado = run.Ejecuta(sec, ruta, 1, empresa);
-        EXPECT_EQ(resultado, !c.pregunta || c.otraVez ? _ImportacionUsuario::Resultado::Terminada
-                                                       : _ImportacionUsuario::Resultado::Repetida)
-            << c.porque;
-        ASSERT_EQ(preguntas.size(), c.pregunta ? 1u : 0u) << c.porque;
-        EXPECT_TRUE(!c.pregunta || preguntas[0].find(anterior) != std::string::npos) << c.porque;
-        EXPECT_EQ(EnMemo(Idioma.GetTexto(873)), c.pregunta && !c.otraVez) << c.porque;
-        EXPECT_EQ(Filas("SELECT * FROM [Remesas()]"), c.remesas) << c.porque;
-    }
+    EXPECT_EQ(ActivaRecibos(std::stoi(Valor("SELECT * FROM [Remesas()]", "Id_remesa")), rechazados, true).Cambiados, 0)
+        << "a refused bill is never activated";
 }
 
 TEST_F(Importacion, AStoredIssuerIsUsedAsItIsAndANewOneIsToldWhatItLacksByItsLine)
@@ -463,14 +416,13 @@ TEST_F(Importacion, AStoredIssuerIsUsedAsItIsAndANewOneIsToldWhatItLacksByItsLin
           "No hay datos para guardar el emisor", "No se puede importar el fichero", "Error en la l\xEDnea: 2 "}},
     };
     for (const auto &c : casos) {
-        const auto resultado = Importa(Lineas({Presentador("B22222222", "000", "Presenta"),
-                                                Linea({{1, "N"}, {2, c.nif}, {11, c.sufijo}}), Librado("R1", "Alvarez"),
-                                                Recibo("100")}),
-                                        empresa);
-        EXPECT_EQ(resultado, c.resultado) << c.nif;
-        EXPECT_TRUE(c.dicho.empty() ||
-                    std::search(memo.begin(), memo.end(), c.dicho.begin(), c.dicho.end()) != memo.end())
+        const std::string emisorLinea = Linea({{1, "N"}, {2, c.nif}, {11, c.sufijo}});
+        EXPECT_EQ(Importa(Lineas({Presentador("B22222222", "000", "Presenta"), emisorLinea, Librado("R1", "Alvarez"),
+                                  Recibo("100")}),
+                          empresa),
+                  c.resultado)
             << c.nif;
+        EXPECT_NE(std::search(memo.begin(), memo.end(), c.dicho.begin(), c.dicho.end()), memo.end()) << c.nif;
     }
     EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Id_emisor"), std::to_string(emisor)) << "the first file's batch";
     EXPECT_EQ(Filas("SELECT * FROM [_Emisores( Datos )]"), 1);

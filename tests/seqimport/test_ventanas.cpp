@@ -3,6 +3,7 @@
 #include "rejillas.h"
 
 #include "Aplicacion.h"
+#include "General.h"
 #include "Uniimportuser.h"
 #include "Uniopcsimport.h"
 #include "dialogos.h"
@@ -165,19 +166,27 @@ TEST_F(VentanaImportacion, CloseDuringARunStopsItAndNothingStays)
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [_Presentadores( Datos )]", "N"), "2");
 }
 
-TEST_F(VentanaImportacion, AFileImportedBeforeGoesInAgainOnlyOnYesNeverOnReturnOrEscape)
+TEST_F(VentanaImportacion, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYesNeverOnReturnOrEscape)
 {
-    testutil::writeFile(datos, Cabecera() + Recibos(2));
+    std::string texto = Cabecera() + Recibos(2), lf = texto;
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
     const struct {
-        Qt::Key tecla; // Qt::Key_Yes: the Yes button clicked
+        const char *fichero;
+        std::string texto;
+        Qt::Key tecla; // the answer; Qt::Key_Yes: the Yes button
         int preguntas;
         const char *recibos;
-    } casos[] = {{Qt::Key_Return, 0, "2"}, {Qt::Key_Return, 1, "2"}, {Qt::Key_Escape, 1, "2"}, {Qt::Key_Yes, 1, "4"}};
+    } casos[] = {{"datos.txt", texto, Qt::Key_Return, 0, "2"}, {"copia.txt", lf, Qt::Key_Return, 1, "2"},
+                 {"datos.txt", texto, Qt::Key_Escape, 1, "2"}, {"datos.txt", texto, Qt::Key_Yes, 1, "4"},
+                 {"otro.txt", Cabecera() + Recibos(1), Qt::Key_Return, 0, "5"}};
+    const QString dia = cp1252::toQString(FechaUsuario(QDate::currentDate()));
     ASSERT_TRUE(ConVentana([&](TFRMImportuser *v) {
-        Teclea(v->txtFichero, QString::fromStdString(datos));
         for (const auto &c : casos) {
+            testutil::writeFile(carpeta.Ruta(c.fichero), c.texto);
+            v->txtFichero->setText(QString::fromStdString(carpeta.Ruta(c.fichero)));
             Respondedor<QMessageBox> respuesta([&](QMessageBox *caja) {
-                EXPECT_TRUE(caja->text().contains("IMPORTACION: ")) << "names the batch";
+                EXPECT_TRUE(caja->text().contains("el " + dia + ", en la remesa 'IMPORTACION: "))
+                    << caja->text().toStdString();
                 if (c.tecla == Qt::Key_Yes)
                     caja->button(QMessageBox::Yes)->click();
                 else
@@ -185,8 +194,8 @@ TEST_F(VentanaImportacion, AFileImportedBeforeGoesInAgainOnlyOnYesNeverOnReturnO
             });
             Elige(sec);
             v->BTNImportar->click();
-            EXPECT_EQ(respuesta.Veces(), c.preguntas) << c.tecla;
-            EXPECT_EQ(VentanaImportacion::RecibosGuardados(), c.recibos) << c.tecla;
+            EXPECT_EQ(respuesta.Veces(), c.preguntas) << c.fichero << " " << c.tecla;
+            EXPECT_EQ(VentanaImportacion::RecibosGuardados(), c.recibos) << c.fichero << " " << c.tecla;
         }
     }));
 }
