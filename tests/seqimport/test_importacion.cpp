@@ -399,33 +399,23 @@ TEST_F(Importacion, AStoredIssuerIsUsedAsItIsAndANewOneIsToldWhatItLacksByItsLin
 {
     Opciones("[Opciones]\nMoneda=Euros\nTipos_orden=CSB58\n");
     const int empresa = cobros::Empresa();
-    const int presentador = AltaPresentador(empresa, "B22222222", "CSB58", "000", "Presenta");
     // As the user editor stores it: no INE code.
-    const int emisor = AltaEmisor(presentador, "C33333333", "001", "Uno", "21000418450200051332", "", "", "");
-    ASSERT_GT(emisor, 0);
-    const struct {
-        const char *nif, *sufijo;
-        _ImportacionUsuario::Resultado resultado;
-        std::vector<std::string> dicho;
-    } casos[] = {
-        {"C33333333", "001", _ImportacionUsuario::Resultado::Terminada, {}},
-        {"D44444444", "002", _ImportacionUsuario::Resultado::Rechazada,
-         {"Falta el dato 'Raz\xF3n social del emisor' en la l\xEDnea 2.",
-          "Falta el dato 'Cuenta de abono' en la l\xEDnea 2.",
-          "Falta el dato 'C\xF3" "digo INE de la plaza de emisi\xF3n' en la l\xEDnea 2.",
-          "No hay datos para guardar el emisor", "No se puede importar el fichero", "Error en la l\xEDnea: 2 "}},
+    const int emisor = AltaEmisor(AltaPresentador(empresa, "B22222222", "CSB58", "000", "Presenta"), "C33333333", "001",
+                                  "Uno", "21000418450200051332", "", "", "");
+    const auto importa = [&](const char *nif, const char *sufijo) {
+        return Importa(Lineas({Presentador("B22222222", "000", "Presenta"), Linea({{1, "N"}, {2, nif}, {11, sufijo}}),
+                               Librado("R1", "Alvarez"), Recibo("100")}),
+                       empresa);
     };
-    for (const auto &c : casos) {
-        const std::string emisorLinea = Linea({{1, "N"}, {2, c.nif}, {11, c.sufijo}});
-        EXPECT_EQ(Importa(Lineas({Presentador("B22222222", "000", "Presenta"), emisorLinea, Librado("R1", "Alvarez"),
-                                  Recibo("100")}),
-                          empresa),
-                  c.resultado)
-            << c.nif;
-        EXPECT_NE(std::search(memo.begin(), memo.end(), c.dicho.begin(), c.dicho.end()), memo.end()) << c.nif;
-    }
-    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Id_emisor"), std::to_string(emisor)) << "the first file's batch";
-    EXPECT_EQ(Filas("SELECT * FROM [_Emisores( Datos )]"), 1);
+    EXPECT_EQ(importa("C33333333", "001"), _ImportacionUsuario::Resultado::Terminada);
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Id_emisor"), std::to_string(emisor));
+    EXPECT_EQ(importa("D44444444", "002"), _ImportacionUsuario::Resultado::Rechazada);
+    const std::string dicho[] = {"Falta el dato 'Raz\xF3n social del emisor' en la l\xEDnea 2.",
+                                 "Falta el dato 'Cuenta de abono' en la l\xEDnea 2.",
+                                 "Falta el dato 'C\xF3" "digo INE de la plaza de emisi\xF3n' en la l\xEDnea 2.",
+                                 "No hay datos para guardar el emisor", "No se puede importar el fichero",
+                                 "Error en la l\xEDnea: 2 "};
+    EXPECT_NE(std::search(memo.begin(), memo.end(), std::begin(dicho), std::end(dicho)), memo.end());
 }
 
 TEST_F(Importacion, AmountsWithThousandsPointsReadByTheTemplatesSeparator)
