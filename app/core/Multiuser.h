@@ -133,9 +133,10 @@ public:
 
     // Brings a database made by an earlier build to the shipped definition of the tables
     // that changed since (amounts checked without triggers): each such table is rebuilt with
-    // its rows, indexes and next key, all in one transaction, rolled back and logged on any
-    // failure (the database keeps working as it was; the next start tries again). Returns
-    // true when the database has the shipped definitions. Called by IniciaMultiusuario.
+    // its rows, indexes and next key, and a table added since is created, all in one
+    // transaction, rolled back and logged on any failure (the database keeps working as it
+    // was; the next start tries again). Returns true when the database has the shipped
+    // definitions. Called by IniciaMultiusuario.
     static bool ActualizaEsquema();
 
     // Rewrites this copy's row from the members (logged-in user, the Reg_ records and the

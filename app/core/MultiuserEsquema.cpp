@@ -22,8 +22,10 @@ static void IniciaDatos()
 
 namespace {
 
-// Tables whose definition changed since the first builds, and the triggers those had.
-const char *const kTablas[] = {"Documentos()", "Remesas()", "Aplicaciones()", "Historicos( Remesas )"};
+// Tables whose definition changed or that were added since the first builds, and the
+// triggers those had.
+const char *const kTablas[] = {"Documentos()", "Remesas()", "Aplicaciones()", "Historicos( Remesas )",
+                               "Importaciones()"};
 const char *const kDisparadores[] = {"Documentos_Importes_Alta", "Documentos_Importes_Cambio",
                                      "Remesas_Totales_Alta", "Remesas_Totales_Cambio"};
 constexpr const char *kAnterior = "Tabla_anterior";
@@ -83,24 +85,30 @@ bool Ejecuta(const std::string &sql)
     return DBExecSQL(sql, filas).empty();
 }
 
+// The statements of definicion from the desde-th on.
+bool EjecutaDesde(const std::vector<std::string> &definicion, size_t desde)
+{
+    for (size_t i = desde; i < definicion.size(); ++i)
+        if (!Ejecuta(definicion[i]))
+            return false;
+    return true;
+}
+
 // Rebuilds tabla under its shipped definition, keeping its rows and the next key; a column
-// the shipped definition adds takes its default.
+// the shipped definition adds takes its default. A table the database lacks is created.
 bool Reconstruye(const std::string &tabla, const std::vector<std::string> &definicion)
 {
+    if (Columnas(tabla).empty())
+        return EjecutaDesde(definicion, 0);
     const std::string nombre = "[" + tabla + "]", anterior = std::string("[") + kAnterior + "]";
     if (!Ejecuta("ALTER TABLE " + nombre + " RENAME TO " + anterior + ";") || !Ejecuta(definicion.front()))
         return false;
     const std::string columnas = Columnas(kAnterior);
-    if (columnas.empty() ||
-        !Ejecuta("INSERT INTO " + nombre + " (" + columnas + ") SELECT " + columnas + " FROM " + anterior + ";") ||
-        !Ejecuta("DELETE FROM sqlite_sequence WHERE name='" + tabla + "';") ||
-        !Ejecuta(std::string("UPDATE sqlite_sequence SET name='") + tabla + "' WHERE name='" + kAnterior + "';") ||
-        !Ejecuta("DROP TABLE " + anterior + ";"))
-        return false;
-    for (size_t i = 1; i < definicion.size(); ++i)
-        if (!Ejecuta(definicion[i]))
-            return false;
-    return true;
+    return !columnas.empty() &&
+           Ejecuta("INSERT INTO " + nombre + " (" + columnas + ") SELECT " + columnas + " FROM " + anterior + ";") &&
+           Ejecuta("DELETE FROM sqlite_sequence WHERE name='" + tabla + "';") &&
+           Ejecuta(std::string("UPDATE sqlite_sequence SET name='") + tabla + "' WHERE name='" + kAnterior + "';") &&
+           Ejecuta("DROP TABLE " + anterior + ";") && EjecutaDesde(definicion, 1);
 }
 
 // The tables whose stored definition is not the shipped one.

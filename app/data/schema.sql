@@ -189,6 +189,19 @@ CREATE TABLE [Historicos( Remesas )] (
 );
 CREATE INDEX [Historicos_Remesa] ON [Historicos( Remesas )] (Id_remesa);
 
+-- One row per batch a sequential import stored: the data file it came from, by its content
+-- (Huella, the SHA-256 of its lines as read, in hexadecimal), and the day.
+CREATE TABLE [Importaciones()] (
+    Id_importacion  INTEGER PRIMARY KEY AUTOINCREMENT,
+    Id_remesa       INTEGER,
+    Huella          TEXT(64) COLLATE ESNOCASE,
+    F_importacion   DATE DEFAULT (strftime('%Y/%m/%d', 'now', 'localtime'))
+        CHECK (F_importacion IS NULL OR F_importacion = ''
+               OR (F_importacion GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'
+                   AND date(replace(F_importacion, '/', '-'), '+0 days') IS replace(F_importacion, '/', '-')))
+);
+CREATE INDEX [Importaciones_Huella] ON [Importaciones()] (Huella);
+
 -- Reference tables, shipped filled and never written by the program.
 CREATE TABLE [_TiposMoneda()] (
     Id_moneda       TEXT(3) COLLATE ESNOCASE PRIMARY KEY,

@@ -10,6 +10,9 @@
 // log (Windows-1252, LF line ends) is the data file's name with the extension ".log",
 // opened for appending for the length of the run; it says whether the data file was read as
 // UTF-8, as Windows-1252 or line by line as each. Paths are Windows-1252.
+//
+// Each batch kept is noted with the data file's content (and the day): a file of the same
+// content is imported again only on the caller's word, asked before the transaction opens.
 #pragma once
 
 #include "Lineas.h"
@@ -30,10 +33,13 @@
 // is read as LeeLineaDatos reads it, as UTF-8 or as Windows-1252 bytes; lectura, when given,
 // counts them. False when the file cannot be opened or read.
 // The lines read as UTF-8, those read as Windows-1252 with a byte above 0x7F, and the first
-// of these.
+// of these; the file's content as the SHA-256, in hexadecimal, of its lines as read, each
+// followed by a line feed (the same lines read from UTF-8 or Windows-1252, with CR LF or LF
+// line ends, give the same).
 struct LecturaDatos {
     long long Utf8 = 0, Ansi = 0;
     int PrimeraAnsi = 0;
+    std::string Huella;
 };
 bool ConstruyeEntradas(const std::string &datos, const LineDefList &layout, std::vector<EntradaImportacion> &entradas,
                        const std::function<bool(long long leidos, long long tamano)> &seguir,
@@ -49,6 +55,9 @@ public:
         std::function<void(const std::string &)> Mensaje;          // a line for the memo
         // The gauge: bytes read of the data file, then (guardando) entries stored.
         std::function<void(long long hecho, long long total, bool guardando)> Progreso;
+        // The user's word on importing again a data file imported before (the text names
+        // when and where, and asks); true to import it. Without it, the file is not imported.
+        std::function<bool(const std::string &pregunta)> Confirma;
     };
 
     enum class Resultado {
@@ -57,6 +66,7 @@ public:
         Parada,       // rolled back: the caller asked to stop while the entries were stored
         Fallida,      // rolled back: the database refused a statement
         Cancelada,    // the caller asked to stop before anything was stored
+        Repetida,     // the data file was imported before and the caller did not confirm: nothing stored
         SinPlantilla, // the template could not be read
         SinDatos,     // the data file could not be read
     };
@@ -93,6 +103,8 @@ private:
     void ProcesarDato(const EntradaImportacion &entrada);
     bool GuardaPendientes();
     void MostrarResumen();
+    // True when no batch came from a data file of this content, or the caller confirms.
+    bool ImportarOtraVez(const std::string &huella);
 
     Avisos m_avisos;
     EntornoImportacion m_entorno;

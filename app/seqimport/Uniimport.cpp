@@ -28,6 +28,9 @@ constexpr const char *kFalta = "-----";
 constexpr int kDigitosEuros = 426, kDigitosPesetas = 425;
 // What the import says of a text that is not an amount, and of a negative one.
 constexpr int kNoImporte = 798, kNegativo = 799;
+// What it says of a bill without amount or of zero, of a text that is no date, and the
+// lines that quote a wrong date and name a missing field.
+constexpr int kSinImporte = 875, kImporteCero = 631, kNoFecha = 874, kFechaErronea = 877, kFaltaDato = 876;
 
 std::string Texto(int n)
 {
@@ -88,6 +91,16 @@ bool SinCuenta(std::string_view cuenta)
 {
     const std::string c = Recorta(cuenta);
     return c == kFalta || c.find_first_not_of('0') == std::string::npos;
+}
+
+// The description of a catalogue line ("Cif=10,TEXTO,SI,CIF de la empresa"): the text after
+// the third comma of its value, blanks kept.
+std::string DescripcionCatalogo(std::string_view linea)
+{
+    size_t i = linea.find('=');
+    for (int comas = 0; comas < 3 && i != std::string_view::npos; ++comas)
+        i = linea.find(',', i + 1);
+    return i == std::string_view::npos ? std::string() : Recorta(linea.substr(i + 1));
 }
 
 // Nothing, with the language text saying why in motivo when given.
@@ -206,8 +219,12 @@ std::optional<std::string> ConvierteNumerico(std::string_view valor, std::string
 std::optional<std::string> ConvierteValor(std::string_view valor, std::string_view tipo, bool euros,
                                           std::string_view separador, int *motivo)
 {
-    if (EmpiezaPor(tipo, "FECHA"))
-        return ConvertirFecha(valor, tipo.substr(std::min<size_t>(6, tipo.size()))).substr(0, 10);
+    if (EmpiezaPor(tipo, "FECHA")) {
+        const std::string fecha = ConvertirFecha(valor, tipo.substr(std::min<size_t>(6, tipo.size()))).substr(0, 10);
+        if (fecha.empty() && valor.find_first_not_of("0/-, ") != std::string_view::npos)
+            return Rechaza(motivo, kNoFecha);
+        return fecha;
+    }
     if (EmpiezaPor(tipo, "NUMERICO"))
         return ConvierteNumerico(valor, tipo, euros, separador, motivo);
     return std::string(valor);
@@ -258,12 +275,15 @@ void _Tabla::CargarCampos()
         c.Nombre = p[0];
         c.Enlace = "[" + m_tabla + "]." + p[0];
         c.Tipo = p[2];
+        c.Descripcion = DescripcionCatalogo(linea);
+        if (c.Descripcion.empty())
+            c.Descripcion = c.Nombre;
         c.Requerido = p[3] == "SI" || (!marca.empty() && p[3] == marca);
         m_campos.push_back(std::move(c));
     }
 }
 
-bool _Tabla::TomarDato(const EntradaImportacion &entrada)
+bool _Tabla::TomarDato(const EntradaImportacion &entrada, const std::string &valor, int rechazo)
 {
     if (!entrada.Enlace)
         return false;
@@ -272,8 +292,9 @@ bool _Tabla::TomarDato(const EntradaImportacion &entrada)
             continue;
         if (c.Presente)
             m_entorno.Avisa(c.Nombre + Texto(555) + m_tabla + "  " + Texto(511) + " " + std::to_string(entrada.Linea));
-        c.Valor = entrada.Valor;
-        c.Rechazo = entrada.Rechazo;
+        c.Valor = valor;
+        c.Texto = Recorta(entrada.Valor);
+        c.Rechazo = rechazo;
         c.Presente = true;
         c.Linea = entrada.Linea;
         return true;
@@ -302,8 +323,10 @@ void _Tabla::Limpiar()
 {
     for (Campo &c : m_campos) {
         c.Valor.clear();
+        c.Texto.clear();
         c.Rechazo = 0;
         c.Presente = false;
+        c.Linea = 0;
     }
 }
 
@@ -311,6 +334,12 @@ std::string _Tabla::Valor(std::string_view campo) const
 {
     const Campo *c = Busca(campo);
     return c ? c->Valor : std::string();
+}
+
+std::string _Tabla::TextoFichero(std::string_view campo) const
+{
+    const Campo *c = Busca(campo);
+    return c ? c->Texto : std::string();
 }
 
 int _Tabla::Rechazo(std::string_view campo) const
@@ -334,7 +363,7 @@ int _Tabla::Linea() const
 {
     int linea = 0;
     for (const Campo &c : m_campos)
-        if (c.Presente && (linea == 0 || c.Linea < linea))
+        if (c.Presente && c.Linea > 0 && (linea == 0 || c.Linea < linea))
             linea = c.Linea;
     return linea;
 }
@@ -350,8 +379,7 @@ bool _Tabla::ComprobarRequeridos() const
     bool completo = true;
     for (const Campo &c : m_campos)
         if (c.Requerido && !c.Presente) {
-            m_entorno.Registra(Texto(550) + c.Nombre + Texto(551) + m_tabla + "'  " + Texto(511) + " " +
-                               std::to_string(c.Linea));
+            m_entorno.Avisa(FormateaTexto(Texto(kFaltaDato), c.Descripcion, Linea()));
             completo = false;
         }
     return completo && !m_campos.empty();
@@ -362,12 +390,9 @@ bool _Tabla::ComprobacionEstricta()
     bool completo = true;
     for (Campo &c : m_campos)
         if (c.Requerido && (!c.Presente || Recorta(c.Valor).empty())) {
+            m_entorno.Avisa(FormateaTexto(Texto(kFaltaDato), c.Descripcion, Linea()));
             if (EsTexto(c.Tipo))
                 c.Valor = kFalta;
-            const std::string texto =
-                Texto(550) + c.Nombre + Texto(551) + m_tabla + "' " + Texto(511) + std::to_string(c.Linea);
-            m_entorno.Avisa(texto);
-            m_entorno.Registra(texto);
             completo = false;
         }
     return completo && !m_campos.empty();
@@ -452,6 +477,18 @@ _Presentador::_Presentador(EntornoImportacion &entorno, const _Empresa &empresa)
 
 bool _Presentador::Guardar()
 {
+    // One already stored is used as it is: only a new one needs every required field.
+    const int id = m_empresa.TieneId() && !Recortado("Id_nif").empty()
+                       ? BuscaPresentadorNif(m_empresa.Id(), Recortado("Id_nif"), Recortado("Sufijo"),
+                                             m_entorno.Tipos_orden)
+                       : 0;
+    if (id > 0) {
+        ++m_cuenta.Repetidos;
+        m_entorno.Avisa(Texto(538));
+        PonId(id);
+        Limpiar();
+        return true;
+    }
     if (!ComprobarRequeridos()) {
         ++m_cuenta.Erroneos;
         QuitaId();
@@ -467,14 +504,6 @@ bool _Presentador::Guardar()
     if (!NifAdmitido())
         return false;
     const std::string orden = m_empresa.Csb58() ? "CSB58" : "CSB19";
-    const int id = BuscaPresentadorNif(m_empresa.Id(), Recortado("Id_nif"), Recortado("Sufijo"), m_entorno.Tipos_orden);
-    if (id > 0) {
-        ++m_cuenta.Repetidos;
-        m_entorno.Avisa(Texto(538));
-        PonId(id);
-        Limpiar();
-        return true;
-    }
     const int nuevo =
         AltaPresentador(m_empresa.Id(), Recortado("Id_nif"), orden, Recortado("Sufijo"), Recortado("Razon_social"));
     if (nuevo <= 0)
@@ -501,6 +530,16 @@ bool _Emisor::Guardar()
         else
             *recordado = Valor(campo);
     }
+    // One already stored is used as it is: only a new one needs every required field.
+    const int id = m_presentador.TieneId() && !Recortado("Id_nif").empty()
+                       ? BuscaEmisorNif(m_presentador.Id(), Recortado("Id_nif"), Recortado("Sufijo"))
+                       : 0;
+    if (id > 0) {
+        ++m_cuenta.Repetidos;
+        PonId(id);
+        Limpiar();
+        return true;
+    }
     if (!ComprobarRequeridos()) {
         QuitaId();
         ++m_cuenta.Erroneos;
@@ -515,13 +554,6 @@ bool _Emisor::Guardar()
     }
     if (!NifAdmitido())
         return false;
-    const int id = BuscaEmisorNif(m_presentador.Id(), Recortado("Id_nif"), Recortado("Sufijo"));
-    if (id > 0) {
-        ++m_cuenta.Repetidos;
-        PonId(id);
-        Limpiar();
-        return true;
-    }
     const int nuevo = AltaEmisor(m_presentador.Id(), Recortado("Id_nif"), Recortado("Sufijo"), Recortado("Razon_social"),
                                  Recortado("Cuenta_abono"), Recortado("Cuenta_cargo"), Recortado("Desc_cuenta"),
                                  Recortado("Alias"), Recortado("Codigo_NIE"));
@@ -570,11 +602,13 @@ bool _Remesa::Guardar()
 void _Remesa::Finalizar()
 {
     if (m_tieneId && !m_entorno.Fallo) {
+        int filas = 0;
         if (m_recibos > 0) {
-            if (!ActualizaTotalesRemesa(std::to_string(m_id), Moneda()).empty())
+            if (!ActualizaTotalesRemesa(std::to_string(m_id), Moneda()).empty() ||
+                (!m_entorno.Huella.empty() &&
+                 (!m_anota.Entero(m_id).Texto(m_entorno.Huella).Ejecuta(filas).empty() || filas != 1)))
                 Falla();
         } else {
-            int filas = 0;
             if (!DBExecSQL(FormatoSQL("DELETE * FROM [Remesas()] WHERE Id_remesa=%d;", m_id), filas).empty())
                 Falla();
             else
@@ -675,11 +709,35 @@ std::string _Recibo::Concepto() const
     return concepto;
 }
 
+void _Recibo::Refusa(const std::string &titulo, int motivo, std::string_view campo)
+{
+    m_entorno.Avisa(titulo);
+    if (motivo != 0)
+        m_entorno.Avisa(Texto(motivo));
+    m_entorno.Avisa(LineaError(LineaCampo(campo)));
+}
+
+bool _Recibo::Importe(long long &unidades)
+{
+    int motivo = Rechazo("Importe");
+    const bool leido =
+        motivo == 0 && LeeImporteSQL(Valor("Importe"), m_entorno.Euros ? 2 : 0, unidades) == LecturaImporte::Correcta;
+    if (leido && unidades != 0)
+        return true;
+    const std::string texto = TextoFichero("Importe");
+    if (leido)
+        motivo = texto.empty() ? kSinImporte : kImporteCero;
+    Refusa(Texto(292) + (texto.empty() ? "" : " " + texto), motivo, "Importe");
+    unidades = 0;
+    return false;
+}
+
 bool _Recibo::Guardar()
 {
     // A bill whose drawee had missing data or an account that cannot be sent, or whose
-    // amount does not read, is erroneous (never active, out of the batch totals); one
-    // without its own required data is inactive. Either counts once among the erroneous.
+    // amount or dates cannot be what the file means, is erroneous (never active, out of the
+    // batch totals); one without its own required data is inactive. Either counts once
+    // among the erroneous.
     int situacion = m_librado.Erroneo() ? 1 : 0;
     const bool completo = ComprobacionEstricta();
     if (!completo)
@@ -690,23 +748,16 @@ bool _Recibo::Guardar()
         Limpiar();
         return false;
     }
-    const int decimales = m_entorno.Euros ? 2 : 0;
-    const std::string importe = Valor("Importe");
     long long unidades = 0;
-    const int rechazo = Rechazo("Importe");
-    if (rechazo != 0 || LeeImporteSQL(importe, decimales, unidades) != LecturaImporte::Correcta) {
-        m_entorno.Avisa(Texto(292) + " " + importe);
-        if (rechazo != 0)
-            m_entorno.Avisa(Texto(rechazo));
-        m_entorno.Avisa(LineaError(LineaCampo("Importe")));
-        unidades = 0;
+    if (!Importe(unidades))
         situacion = 1;
-    } else if (unidades == 0) {
-        m_entorno.Avisa(Texto(631));
-        m_entorno.Avisa(LineaError(LineaCampo("Importe")));
-    }
+    for (const char *fecha : {"F_formalizacion", "F_vencimiento"})
+        if (const int motivo = Rechazo(fecha); motivo != 0) {
+            Refusa(FormateaTexto(Texto(kFechaErronea), Busca(fecha)->Descripcion, TextoFichero(fecha)), motivo, fecha);
+            situacion = 1;
+        }
     m_remesa.SumaRecibo();
-    const std::string importeSQL = TextoUnidades(unidades, decimales);
+    const std::string importeSQL = TextoUnidades(unidades, m_entorno.Euros ? 2 : 0);
 
     FilaDocumento fila;
     fila.IdRemesa = m_remesa.Id();
@@ -716,8 +767,10 @@ bool _Recibo::Guardar()
     fila.CodDevolucion = LimpiaTexto(Valor("Cod_devolucion"));
     fila.RefInterna = LimpiaTexto(Valor("Ref_interna"));
     fila.PrimerConcepto = LimpiaTexto(Valor("Primer_concepto"));
-    fila.Formalizacion = LeeFechaSQL(Valor("F_formalizacion"));
-    fila.Vencimiento = LeeFechaSQL(Valor("F_vencimiento"));
+    // A date that is not one is not stored: the file's text stays in the report.
+    const auto fecha = [this](const char *campo) { return Rechazo(campo) ? QDate() : LeeFechaSQL(Valor(campo)); };
+    fila.Formalizacion = fecha("F_formalizacion");
+    fila.Vencimiento = fecha("F_vencimiento");
     fila.Activo = completo && situacion == 0;
     fila.Situacion = situacion;
     const std::string concepto = Concepto();

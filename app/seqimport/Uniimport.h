@@ -33,6 +33,7 @@ struct EntornoImportacion {
     std::string Catalogo;       // path of tablas.dat
     std::function<void(const std::string &)> Mensaje; // to the memo and the log
     std::function<void(const std::string &)> Log;     // to the log only
+    std::string Huella;         // of the data file's content, noted with each batch kept
     bool Fallo = false;         // a statement was refused: the run must roll back
 
     void Avisa(const std::string &texto) const;
@@ -43,11 +44,10 @@ struct EntornoImportacion {
 // continues the record, 2 the line starts a record, 3 the closing entry.
 struct EntradaImportacion {
     const std::string *Enlace = nullptr; // "[table].column"; null on the closing entry
-    std::string Valor;
+    std::string Valor;                   // as the file gives it
     std::string Tipo;
     int Linea = 0;
     short Marca = 0;
-    short Rechazo = 0; // a number that does not read: the text saying why; Valor is the file's, trimmed
 };
 
 // ---- Conversions ----
@@ -73,8 +73,9 @@ std::optional<std::string> ConvierteNumerico(std::string_view valor, std::string
                                              std::string_view separador, int *motivo = nullptr);
 
 // The value of an entry converted by its type (blanks already removed from the type):
-// "FECHA_..." dates, "NUMERICO..." numbers; any other type unchanged. Nothing for a number
-// that does not read, with motivo as ConvierteNumerico's.
+// "FECHA_..." dates, "NUMERICO..." numbers; any other type unchanged. A date left blank or
+// written as zeros is none (""). Nothing for a number that does not read, with motivo as
+// ConvierteNumerico's, and for any other text that gives no date (text 874).
 std::optional<std::string> ConvierteValor(std::string_view valor, std::string_view tipo, bool euros,
                                           std::string_view separador, int *motivo = nullptr);
 
@@ -97,9 +98,10 @@ public:
     // Reads the table's fields from the catalogue; required are "SI" and the marker of the
     // run's order type ("19" or "58").
     void CargarCampos();
-    // Takes the entry when its link names one of the fields; a field given twice in a
-    // record is reported and the later value kept; "'" becomes "`".
-    bool TomarDato(const EntradaImportacion &entrada);
+    // Takes the entry when its link names one of the fields, with its value converted
+    // (valor) or, when it did not convert, the language text saying why (rechazo); a field
+    // given twice in a record is reported and the later value kept.
+    bool TomarDato(const EntradaImportacion &entrada, const std::string &valor, int rechazo);
     void AsignarValor(std::string_view campo, std::string_view valor);
     void Limpiar();
     std::string Valor(std::string_view campo) const;
@@ -118,20 +120,25 @@ public:
 protected:
     struct Campo {
         std::string Nombre, Enlace, Tipo;
+        std::string Descripcion; // the catalogue's, as a clerk reads it
         bool Requerido = false, Presente = false;
         int Rechazo = 0;
         int Linea = 0;
         std::string Valor;
+        std::string Texto; // as the file gives it, trimmed
     };
-    // Logs every required field that is missing; true when none is and there are fields.
+    // Reports every required field that is missing, by its description and the line of the
+    // record; true when none is and there are fields.
     bool ComprobarRequeridos() const;
     // As ComprobarRequeridos, also counting blank values as missing; a missing text field
-    // gets "-----" and each is reported to the memo and the log.
+    // gets "-----".
     bool ComprobacionEstricta();
     // The trimmed value.
     std::string Recortado(std::string_view campo) const;
-    // The language text saying why the field's value, a number as the file gave it, did not
-    // read; 0 when it read.
+    // The field's text as the file gives it, trimmed.
+    std::string TextoFichero(std::string_view campo) const;
+    // The language text saying why the field's value, as the file gave it, did not convert;
+    // 0 when it did.
     int Rechazo(std::string_view campo) const;
     // Normalises the account field in place; true when it was corrected.
     bool Normaliza(std::string_view campo);
@@ -195,7 +202,8 @@ public:
     _Remesa(EntornoImportacion &entorno, const _Empresa &empresa, const _Emisor &emisor);
     // Closes the previous batch and opens one under the issuer saved last.
     bool Guardar() override;
-    // Closes the current batch: its totals, or its deletion when it received no bill.
+    // Closes the current batch: its totals and the note of the data file it came from, or
+    // its deletion when it received no bill.
     void Finalizar();
     void SumaRecibo() { ++m_recibos; }
     std::string Moneda() const;
@@ -204,6 +212,7 @@ private:
     const _Empresa &m_empresa;
     const _Emisor &m_emisor;
     int m_recibos = 0;
+    SentenciaSQL m_anota{"INSERT INTO [Importaciones()] (Id_remesa,Huella) VALUES (?,?);"};
 };
 
 class _Librado : public _Tabla {
@@ -227,6 +236,12 @@ public:
 
 private:
     std::string Concepto() const;
+    // The amount in whole units; false, after saying why, when the file gives none, zero or
+    // one that does not read.
+    bool Importe(long long &unidades);
+    // Reports the field's value that cannot be what the file means: titulo (with the file's
+    // text), the reason (a language text, 0 none) and the field's line.
+    void Refusa(const std::string &titulo, int motivo, std::string_view campo);
     _Remesa &m_remesa;
     const _Librado &m_librado;
     std::vector<const Campo *> m_conceptos; // Concepto1 to Concepto16, those the table has

@@ -15,7 +15,7 @@ const std::vector<std::string> kTables = {
     "[Conceptos()]",          "[Librados( Datos )]",       "[Historicos( Remesas )]",
     "[Plantillas( Datos )]",  "[Plantillas( Elementos )]", "[_TiposMoneda()]",
     "[_Provincias()]",        "[Bancos()]",                "[Aplicaciones()]",
-    "[Actualizaciones()]",
+    "[Actualizaciones()]",    "[Importaciones()]",
 };
 
 namespace {

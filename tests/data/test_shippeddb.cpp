@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sqlite3.h>
@@ -224,21 +225,29 @@ TEST_F(ShippedDatabase, ADatabaseOfAnEarlierBuildIsBroughtToTheShippedTablesKeep
                             "DELETE FROM [Documentos()] WHERE Id_documento=3;",
                             "INSERT INTO [Historicos( Remesas )] (Id_remesa, Descripcion) VALUES (1, 'hst1.csb');"})
         ASSERT_EQ(basedatos::exec(sql, error), 1) << error;
-    const std::vector<std::string> antes = basedatos::dump();
-    auto esquema = [] { return basedatos::query("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name").rows; };
+    std::vector<std::string> antes = basedatos::dump();
+    auto esquema = [] {
+        return basedatos::query("SELECT type, name, tbl_name FROM sqlite_master WHERE tbl_name<>'Importaciones()' "
+                                "ORDER BY name").rows;
+    };
     const std::vector<std::string> objetos = esquema();
 
     ASSERT_TRUE(_multiuser::ActualizaEsquema());
+    std::replace_if(
+        antes.begin(), antes.end(), [](const std::string &l) { return l.rfind("[Importaciones()] ", 0) == 0; },
+        std::string("[Importaciones()]"));
     std::vector<std::string> despues = basedatos::dump();
     for (std::string &fila : despues)
         if (const size_t huella = fila.find("&Huella=NULL"); huella != std::string::npos)
             fila.erase(huella);
-    EXPECT_EQ(despues, antes) << "every row stays; a history row has no fingerprint";
+    EXPECT_EQ(despues, antes) << "every row stays; a history row has no fingerprint; the record of imported files "
+                                 "is added, empty";
     std::vector<std::string> esperados;
     for (const std::string &objeto : objetos)
         if (field(objeto, "type") != "trigger" || field(objeto, "tbl_name") == "Plantillas( Datos )")
             esperados.push_back(objeto);
     EXPECT_EQ(esquema(), esperados) << "the tables and indexes stay, the amount triggers go";
+    EXPECT_EQ(query("SELECT * FROM sqlite_master WHERE tbl_name='Importaciones()'").rows.size(), 2u) << "with its index";
     EXPECT_EQ(basedatos::exec("INSERT INTO [Documentos()] (Id_remesa, Importe) VALUES (1, '1,50');", error), -1);
     ASSERT_EQ(basedatos::exec("INSERT INTO [Documentos()] (Id_remesa, Importe) VALUES (1, '1.50');", error), 1);
     EXPECT_EQ(VASQ_GetLastInsertID(), 4) << "a deleted key is not handed out again";

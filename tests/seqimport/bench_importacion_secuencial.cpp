@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     const int empresa = cobros::Empresa();
     const long idle = memoria::PicoKB();
     long avisos = 0;
-    _ImportacionUsuario run({{}, [&avisos](long long, long long, bool) { ++avisos; }});
+    _ImportacionUsuario run({{}, [&avisos](long long, long long, bool) { ++avisos; }, {}});
     QElapsedTimer reloj;
     reloj.start();
     const auto resultado = run.Ejecuta(dir.file("bench.sec"), dir.file("bench.txt"), 1, empresa);

@@ -3,6 +3,7 @@
 // refused rows, totals, the log).
 #include "Importacionusuario.h"
 
+#include "Cfgfile.h"
 #include "General.h"
 #include "Generacsb.h"
 #include "Guardadocumento.h"
@@ -186,6 +187,7 @@ constexpr const char *kPlantilla =
     "Cuenta=34,20,ALFANUMERICO,[_Emisores( Datos )].Cuenta_abono,000300000\r\n"
     "Nie=54,9,ALFANUMERICO,[_Emisores( Datos )].Codigo_NIE,000300000\r\n"
     "[SoloNif]\r\nNif=2,9,ALFANUMERICO,[_Emisores( Datos )].Id_nif,000300000\r\n"
+    "Sufijo=11,3,ALFANUMERICO,[_Emisores( Datos )].Sufijo,000300000\r\n"
     "[Librado]\r\nCodigo=2,12,ALFANUMERICO,[Librados( Datos )].Codigo_referencia,000400000\r\n"
     "Razon=14,20,ALFANUMERICO,[Librados( Datos )].Razon_social,000400000\r\n"
     "Cuenta=34,20,ALFANUMERICO,[Librados( Datos )].Cuenta,000400000\r\n"
@@ -244,11 +246,13 @@ protected:
     std::string datos = base.Programa().dir().file("datos.txt");
     std::vector<std::string> memo;
     std::function<void(long long, long long, bool)> progreso;
+    bool otraVez = false; // the answer on importing a file again
     _ImportacionUsuario run{{[this](const std::string &t) { memo.push_back(t); },
                              [this](long long h, long long t, bool g) {
                                  if (progreso)
                                      progreso(h, t, g);
-                             }}};
+                             },
+                             [this](const std::string &) { return otraVez; }}};
 };
 
 const std::string kDosEmisores =
@@ -298,6 +302,7 @@ TEST_F(Importacion, StoresTheOrganisationUnderItsParentsAndCountsRepeats)
     EXPECT_FALSE(run.EmpresaActual());
     EXPECT_EQ(run.NombreEmpresa(), "Norte");
 
+    otraVez = true;
     ASSERT_EQ(Importa(kDosEmisores, std::stoi(empresa)), _ImportacionUsuario::Resultado::Terminada);
     c = run.Contadores();
     EXPECT_EQ(c.Empresas.Repetidos, 1);
@@ -344,6 +349,73 @@ TEST_F(Importacion, RefusedBillsAreCountedAndTheRestLand)
     EXPECT_TRUE(EnMemo("El importe del documento es cero"));
     EXPECT_TRUE(EnMemo("Cuenta del adeudo incorrecta"));
     EXPECT_TRUE(EnMemo("Error en la l\xEDnea: 4 "));
+}
+
+TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBillSaidInTheClerksWords)
+{
+    Opciones("[Opciones]\nMoneda=Euros\nSeparador_decimal=,\nTipos_orden=CSB58\n");
+    const std::string noFecha = Idioma.GetTexto(874), linea = Idioma.GetTexto(619);
+    const struct {
+        const char *importe, *vence, *situacion, *activo, *fecha;
+        std::vector<std::string> dicho; // the report; %d: the bill's line
+    } casos[] = {
+        {"12,50", "310227", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 310227", noFecha, linea}},
+        {"12,50", "991399", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 991399", noFecha, linea}},
+        {"", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo.", Idioma.GetTexto(875), linea}},
+        {"0,00", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo. 0,00", Idioma.GetTexto(631), linea}},
+        {"12,50", "000000", "0", "FALSE", "NULL", {"Falta el dato 'Fecha de vencimiento' en la l\xEDnea %d."}},
+        {"12,50", "150301", "0", "TRUE", "01 03 15", {}},
+    };
+    std::string datos = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                                Librado("R1", "Nombre")});
+    for (const auto &c : casos)
+        datos += Lineas({Recibo(c.importe, "Cuota", c.vence)});
+    ASSERT_EQ(Importa(datos, cobros::Empresa()), _ImportacionUsuario::Resultado::Terminada);
+    const auto recibos = basedatos::query("SELECT * FROM [Documentos()] ORDER BY Id_documento").rows;
+    ASSERT_EQ(recibos.size(), std::size(casos));
+    std::vector<std::string> rechazados;
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const auto &c = casos[i];
+        const std::string caso = std::string(c.importe) + " " + c.vence;
+        EXPECT_EQ(basedatos::field(recibos[i], "Situacion"), c.situacion) << caso;
+        EXPECT_EQ(basedatos::field(recibos[i], "Activo"), c.activo) << caso;
+        EXPECT_EQ(basedatos::field(recibos[i], "F_vencimiento"), c.fecha) << caso;
+        std::vector<std::string> dicho;
+        for (const std::string &d : c.dicho)
+            dicho.push_back(FormateaTexto(d, 4 + int(i)));
+        EXPECT_NE(std::search(memo.begin(), memo.end(), dicho.begin(), dicho.end()), memo.end()) << caso;
+        if (c.situacion == std::string("1"))
+            rechazados.push_back(basedatos::field(recibos[i], "Id_documento"));
+    }
+    for (const std::string &m : memo)
+        EXPECT_EQ(m.find("Documentos()"), std::string::npos) << "no table or column is named: " << m;
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 5);
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "25") << "the two normal bills alone";
+    EXPECT_EQ(ActivaRecibos(std::stoi(Valor("SELECT * FROM [Remesas()]", "Id_remesa")), rechazados, true).Cambiados, 0)
+        << "a refused bill is never activated";
+}
+
+TEST_F(Importacion, AStoredIssuerIsUsedAsItIsAndANewOneIsToldWhatItLacksByItsLine)
+{
+    Opciones("[Opciones]\nMoneda=Euros\nTipos_orden=CSB58\n");
+    const int empresa = cobros::Empresa();
+    // As the user editor stores it: no INE code.
+    const int emisor = AltaEmisor(AltaPresentador(empresa, "B22222222", "CSB58", "000", "Presenta"), "C33333333", "001",
+                                  "Uno", "21000418450200051332", "", "", "");
+    const auto importa = [&](const char *nif, const char *sufijo) {
+        return Importa(Lineas({Presentador("B22222222", "000", "Presenta"), Linea({{1, "N"}, {2, nif}, {11, sufijo}}),
+                               Librado("R1", "Alvarez"), Recibo("100")}),
+                       empresa);
+    };
+    EXPECT_EQ(importa("C33333333", "001"), _ImportacionUsuario::Resultado::Terminada);
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Id_emisor"), std::to_string(emisor));
+    EXPECT_EQ(importa("D44444444", "002"), _ImportacionUsuario::Resultado::Rechazada);
+    const std::string dicho[] = {"Falta el dato 'Raz\xF3n social del emisor' en la l\xEDnea 2.",
+                                 "Falta el dato 'Cuenta de abono' en la l\xEDnea 2.",
+                                 "Falta el dato 'C\xF3" "digo INE de la plaza de emisi\xF3n' en la l\xEDnea 2.",
+                                 "No hay datos para guardar el emisor", "No se puede importar el fichero",
+                                 "Error en la l\xEDnea: 2 "};
+    EXPECT_NE(std::search(memo.begin(), memo.end(), std::begin(dicho), std::end(dicho)), memo.end());
 }
 
 TEST_F(Importacion, AmountsWithThousandsPointsReadByTheTemplatesSeparator)
@@ -651,6 +723,7 @@ TEST_F(Importacion, TheLogIsAppendedBesideTheDataFile)
                   log +
                   "\n"
                   "que contiene el resultado de la importaci\xF3n.\n");
+    otraVez = true;
     ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
     const std::string ambas = testutil::readFile(log);
     EXPECT_EQ(ambas.substr(0, primera.size()), primera) << "appended";

@@ -3,6 +3,7 @@
 #include "rejillas.h"
 
 #include "Aplicacion.h"
+#include "General.h"
 #include "Uniimportuser.h"
 #include "Uniopcsimport.h"
 #include "dialogos.h"
@@ -163,6 +164,40 @@ TEST_F(VentanaImportacion, CloseDuringARunStopsItAndNothingStays)
         << memo;
     EXPECT_EQ(VentanaImportacion::RecibosGuardados(), "0");
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [_Presentadores( Datos )]", "N"), "2");
+}
+
+TEST_F(VentanaImportacion, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYesNeverOnReturnOrEscape)
+{
+    std::string texto = Cabecera() + Recibos(2), lf = texto;
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    const struct {
+        const char *fichero;
+        std::string texto;
+        Qt::Key tecla; // the answer; Qt::Key_Yes: the Yes button
+        int preguntas;
+        const char *recibos;
+    } casos[] = {{"datos.txt", texto, Qt::Key_Return, 0, "2"}, {"copia.txt", lf, Qt::Key_Return, 1, "2"},
+                 {"datos.txt", texto, Qt::Key_Escape, 1, "2"}, {"datos.txt", texto, Qt::Key_Yes, 1, "4"},
+                 {"otro.txt", Cabecera() + Recibos(1), Qt::Key_Return, 0, "5"}};
+    const QString dia = cp1252::toQString(FechaUsuario(QDate::currentDate()));
+    ASSERT_TRUE(ConVentana([&](TFRMImportuser *v) {
+        for (const auto &c : casos) {
+            testutil::writeFile(carpeta.Ruta(c.fichero), c.texto);
+            v->txtFichero->setText(QString::fromStdString(carpeta.Ruta(c.fichero)));
+            Respondedor<QMessageBox> respuesta([&](QMessageBox *caja) {
+                EXPECT_TRUE(caja->text().contains("el " + dia + ", en la remesa 'IMPORTACION: "))
+                    << caja->text().toStdString();
+                if (c.tecla == Qt::Key_Yes)
+                    caja->button(QMessageBox::Yes)->click();
+                else
+                    QTest::keyClick(caja, c.tecla);
+            });
+            Elige(sec);
+            v->BTNImportar->click();
+            EXPECT_EQ(respuesta.Veces(), c.preguntas) << c.fichero << " " << c.tecla;
+            EXPECT_EQ(VentanaImportacion::RecibosGuardados(), c.recibos) << c.fichero << " " << c.tecla;
+        }
+    }));
 }
 
 TEST(OpcionesImportacion, CSB58FixesTheInvoiceAndCancelKeepsTheOptions)

@@ -218,7 +218,7 @@ TEST_F(VentanaLibrados, QuotesAreStoredAndShownAsTyped)
                         "Razon=14,50,ALFANUMERICO,[Librados( Datos )].Razon_social,000400000\r\n[Recibo]\r\n"
                         "Importe=2,10,NUMERICO,[Documentos()].Importe,000500000\r\n");
     testutil::writeFile(carpeta.Ruta("s.txt"), datos);
-    _ImportacionUsuario importacion({[](const std::string &) {}, [](long long, long long, bool) {}});
+    _ImportacionUsuario importacion({[](const std::string &) {}, [](long long, long long, bool) {}, {}});
     ASSERT_EQ(importacion.Ejecuta(carpeta.Ruta("s.sec"), carpeta.Ruta("s.txt"), 1, 1),
               _ImportacionUsuario::Resultado::Terminada);
 

@@ -1,5 +1,7 @@
 -- The tables as earlier builds made them, over the shipped schema: amounts guarded by
--- triggers instead of CHECK constraints, history rows without the copy's fingerprint.
+-- triggers instead of CHECK constraints, history rows without the copy's fingerprint, and
+-- no record of imported files.
+DROP TABLE [Importaciones()];
 DROP TABLE [Remesas()];
 DROP TABLE [Documentos()];
 CREATE TABLE [Remesas()] (
