@@ -29,6 +29,7 @@ constexpr size_t kBuffer = 1 << 16;
 constexpr int kTextoRecibosAbiertos = 941, kTextoCierralos = 944;
 constexpr int kTextoRemesaGenerada = 809, kTextoYaEnviada = 810, kTextoConfirmeReenvio = 811;
 constexpr int kTextoNombreTomado = 834;
+constexpr int kTextoReferenciaEnBlanco = 887, kTextoCambieReferencia = 888;
 constexpr qint64 kIntervaloAvance = 64; // ms
 constexpr int kIntentosNombre = 1000;
 const char *const kEstrellas = "***********************************";
@@ -508,16 +509,16 @@ bool _GeneradorCSB::EscribeCabecera(Salida &salida)
     PresentadorCSB presentador;
     bool leido = false;
     DBGetData("SELECT [_Emisores( Datos )].Cuenta_cargo, [_Presentadores( Datos )].Clave_presentador, "
-              "[_Presentadores( Datos )].Id_nif, [_Presentadores( Datos )].Sufijo, "
-              "[_Presentadores( Datos )].Razon_social FROM ([_Empresas( Datos )] INNER JOIN "
-              "[_Presentadores( Datos )] ON [_Empresas( Datos )].Id_empresa = [_Presentadores( Datos )].Id_empresa) "
-              "INNER JOIN [_Emisores( Datos )] ON [_Presentadores( Datos )].Id_presentador = "
-              "[_Emisores( Datos )].Id_presentador WHERE Id_emisor=" +
+              "[_Presentadores( Datos )].Id_nif, [_Presentadores( Datos )].Sufijo, " +
+                  ColumnaMarcada("[_Presentadores( Datos )]", "Razon_social") +
+                  " FROM ([_Empresas( Datos )] INNER JOIN [_Presentadores( Datos )] ON [_Empresas( Datos )]."
+                  "Id_empresa = [_Presentadores( Datos )].Id_empresa) INNER JOIN [_Emisores( Datos )] ON "
+                  "[_Presentadores( Datos )].Id_presentador = [_Emisores( Datos )].Id_presentador WHERE Id_emisor=" +
                   std::to_string(m_peticion.Remesas.front().IdEmisor) + ";",
               [&](char *fila, char *seguir, int) {
                   const std::vector<std::string> v = Valores(fila);
                   if (v.size() == 5)
-                      presentador = {v[2], v[3], v[4], v[0]};
+                      presentador = {v[2], v[3], TextoMarcado(v[4]), v[0]};
                   leido = v.size() == 5;
                   *seguir = 0;
               });
@@ -539,13 +540,14 @@ bool _GeneradorCSB::EscribeCabecera(Salida &salida)
 bool _GeneradorCSB::LeeEmisor(int idEmisor, EmisorCSB &emisor)
 {
     bool leido = false;
-    DBGetData("SELECT [_Emisores( Datos )].Id_nif, [_Emisores( Datos )].Sufijo, [_Emisores( Datos )].Razon_social, "
-              "[_Emisores( Datos )].Cuenta_abono, [_Emisores( Datos )].Codigo_NIE FROM [_Emisores( Datos )] WHERE "
-              "((([_Emisores( Datos )].Id_emisor)=" + std::to_string(idEmisor) + "));",
+    DBGetData("SELECT [_Emisores( Datos )].Id_nif, [_Emisores( Datos )].Sufijo, " +
+                  ColumnaMarcada("[_Emisores( Datos )]", "Razon_social") +
+                  ", [_Emisores( Datos )].Cuenta_abono, [_Emisores( Datos )].Codigo_NIE FROM [_Emisores( Datos )] "
+                  "WHERE ((([_Emisores( Datos )].Id_emisor)=" + std::to_string(idEmisor) + "));",
               [&](char *fila, char *seguir, int) {
                   const std::vector<std::string> v = Valores(fila);
                   if (v.size() == 5)
-                      emisor = {v[0], v[1], v[2], v[3], v[4]};
+                      emisor = {v[0], v[1], TextoMarcado(v[2]), v[3], v[4]};
                   leido = v.size() == 5;
                   *seguir = 0;
               });
@@ -610,16 +612,19 @@ bool _GeneradorCSB::LeeRecibos(int idRemesa, Bloque &bloque)
     const bool csb58 = m_peticion.TipoOrden == 2;
     const bool pesetas = m_peticion.Moneda == kMonedaPesetas;
     const int decimales = DecimalesMoneda(m_peticion.Moneda);
+    // The texts as stored: one that reads "NULL" goes out so.
+    const char *const librado = "[Librados( Datos )]", *const documento = "[Documentos()]";
     const std::string sql =
-        "SELECT [Documentos()].Id_documento, [Librados( Datos )].Codigo_referencia, [Librados( Datos )].Razon_social, "
-        "[Librados( Datos )].Loc_ordenante, [Librados( Datos )].Cod_provincia_ordenante, [Librados( Datos )].Cuenta, "
-        "[Documentos()].Importe, [Documentos()].Cod_devolucion, [Documentos()].F_vencimiento, "
-        "[Documentos()].F_formalizacion, [Documentos()].Ref_interna, [Documentos()].Primer_concepto, "
-        "[Conceptos()].Concepto, [Librados( Datos )].Titular_cuenta, [Librados( Datos )].Direccion, "
-        "[Librados( Datos )].CP, [Librados( Datos )].Localidad FROM ([Librados( Datos )] INNER JOIN [Documentos()] "
-        "ON [Librados( Datos )].Id_librado = [Documentos()].Id_librado) LEFT JOIN [Conceptos()] ON "
-        "[Conceptos()].Id_concepto = [Documentos()].Id_concepto WHERE ((([Documentos()].Id_remesa)=" +
-        std::to_string(idRemesa) + ")) AND ([Documentos()].Activo=TRUE);";
+        "SELECT [Documentos()].Id_documento, " + ColumnaMarcada(librado, "Codigo_referencia") + ", " +
+        ColumnaMarcada(librado, "Razon_social") + ", " + ColumnaMarcada(librado, "Loc_ordenante") +
+        ", [Librados( Datos )].Cod_provincia_ordenante, [Librados( Datos )].Cuenta, [Documentos()].Importe, " +
+        ColumnaMarcada(documento, "Cod_devolucion") + ", [Documentos()].F_vencimiento, [Documentos()].F_formalizacion, " +
+        ColumnaMarcada(documento, "Ref_interna") + ", " + ColumnaMarcada(documento, "Primer_concepto") + ", " +
+        ColumnaMarcada("[Conceptos()]", "Concepto") + ", " + ColumnaMarcada(librado, "Titular_cuenta") + ", " +
+        ColumnaMarcada(librado, "Direccion") + ", [Librados( Datos )].CP, " + ColumnaMarcada(librado, "Localidad") +
+        " FROM ([Librados( Datos )] INNER JOIN [Documentos()] ON [Librados( Datos )].Id_librado = "
+        "[Documentos()].Id_librado) LEFT JOIN [Conceptos()] ON [Conceptos()].Id_concepto = [Documentos()].Id_concepto "
+        "WHERE ((([Documentos()].Id_remesa)=" + std::to_string(idRemesa) + ")) AND ([Documentos()].Activo=TRUE);";
     const std::string error = DBGetData(sql, [&](char *fila, char *, int) {
         const std::vector<std::string> v = Valores(fila);
         if (v.size() != 17) {
@@ -628,10 +633,12 @@ bool _GeneradorCSB::LeeRecibos(int idRemesa, Bloque &bloque)
         }
         ReciboCSB b;
         b.IdDocumento = Numero(v[0]);
-        b.CodigoReferencia = v[1], b.RazonSocial = v[2], b.LocOrdenante = v[3], b.CodProvinciaOrdenante = v[4];
-        b.Cuenta = v[5], b.CodDevolucion = v[7], b.RefInterna = v[10], b.PrimerConcepto = v[11];
-        b.Concepto = ConceptoCompleto(v[12]);
-        b.TitularCuenta = v[13], b.Direccion = v[14], b.CP = v[15], b.Localidad = v[16];
+        b.CodigoReferencia = TextoMarcado(v[1]), b.RazonSocial = TextoMarcado(v[2]);
+        b.LocOrdenante = TextoMarcado(v[3]), b.CodProvinciaOrdenante = v[4], b.Cuenta = v[5];
+        b.CodDevolucion = TextoMarcado(v[7]), b.RefInterna = TextoMarcado(v[10]);
+        b.PrimerConcepto = TextoMarcado(v[11]), b.Concepto = ConceptoCompleto(TextoMarcado(v[12]));
+        b.TitularCuenta = TextoMarcado(v[13]), b.Direccion = TextoMarcado(v[14]), b.CP = v[15];
+        b.Localidad = TextoMarcado(v[16]);
         b.FVencimiento = LeeFechaFila(v[8]);
         b.FFormalizacion = LeeFechaFila(v[9]);
         if (!v[8].empty() && !b.FVencimiento.isValid())
@@ -644,6 +651,9 @@ bool _GeneradorCSB::LeeRecibos(int idRemesa, Bloque &bloque)
             return RechazaRecibo(bloque, b, {Texto(690) + b.Cuenta + "'", Texto(691)});
         if (csb58 && !b.FVencimiento.isValid())
             return RechazaRecibo(bloque, b, {Texto(750), Texto(751)});
+        // The reference is the key the bank sends back with every return.
+        if (ReferenciaBanco(b.CodigoReferencia).empty())
+            return RechazaRecibo(bloque, b, {Texto(kTextoReferenciaEnBlanco), Texto(kTextoCambieReferencia)});
         // The import finds a drawee by the reference the bank reads: it must name one only.
         if (const auto iguales = CodigosComoBanco(m_referencias, b.CodigoReferencia); iguales.size() > 1)
             return RechazaRecibo(bloque, b, {Texto(795) + Citados(iguales), Texto(796)});
@@ -769,14 +779,6 @@ void _GeneradorCSB::ActualizaContador(long long n)
     const std::string &ini = m_peticion.Ini;
     if (Contador(profile::readString(ini, "FICHEROCSB", "UltimoFichero", "0")) < n + 1)
         profile::writeString(ini, "FICHEROCSB", "UltimoFichero", std::to_string(n + 1));
-}
-
-bool CuentaEnviable(std::string_view cuenta, int tipoOrden)
-{
-    if (tipoOrden == 2 && RegistrosCSB::SinCuenta(cuenta))
-        return true;
-    return cuenta.size() == 20 &&
-           !ValidaCCC(cuenta.substr(0, 4), cuenta.substr(4, 4), cuenta.substr(8, 2), cuenta.substr(10), true).empty();
 }
 
 std::vector<EnvioAnterior> EnviosAnteriores(const std::vector<int> &ids)

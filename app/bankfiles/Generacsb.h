@@ -144,10 +144,6 @@ private:
     QElapsedTimer m_reloj;
 };
 
-// Whether a bill's account may go into a send file of the format (1 CSB19, 2 CSB58): 20
-// digits that ValidaCCC accepts; a CSB58 credit may also have none (RegistrosCSB::SinCuenta).
-bool CuentaEnviable(std::string_view cuenta, int tipoOrden);
-
 // A batch that went out before: its description and the day of its last send in the user's
 // short date format.
 struct EnvioAnterior {

@@ -3,7 +3,6 @@
 
 #include "Cfgfile.h"
 #include "Frmmsg.h"
-#include "Generacsb.h"
 #include "General.h"
 #include "Modmas.h"
 #include "Multiidioma.h"
@@ -24,6 +23,8 @@ enum {
     kResumenPresentadores = 580,
     kErrorLinea = 619,
     kGemelos = 797,
+    kGemelosSinEmisores = 890,
+    kGemelosConEmisores = 891,
     kCuentaAbono = 961,
 };
 
@@ -77,6 +78,8 @@ void ImportacionCSB::Inicia()
     m_lineaRecibo = 1;
     m_pagina.assign(640, ' ');
     m_emisoresFichero.clear();
+    m_referenciasFichero.clear();
+    m_claveEmisor.clear();
     m_cuentasErroneas.clear();
 }
 
@@ -142,8 +145,14 @@ void ImportacionCSB::EscribeResumenImportacion()
                                         std::to_string(cuenta->Erroneos)));
 }
 
-void ImportacionCSB::OrdenantePrevio(const LineDef &linea)
+void ImportacionCSB::RegistroPrevio(char clase, const LineDef &linea)
 {
+    if (clase == '6') {
+        // Before any issuer header the structure check has refused the file.
+        if (!m_emisoresFichero.empty())
+            AnadeReferencias(linea, m_referenciasFichero[ClaveEmisor(m_emisoresFichero.back())]);
+        return;
+    }
     Emisor e;
     for (const FieldDef &campo : linea.fields) {
         const std::pair<const char *, std::string *> claves[] = {
@@ -153,6 +162,13 @@ void ImportacionCSB::OrdenantePrevio(const LineDef &linea)
                 *texto = campo.data.value_or(" ");
     }
     m_emisoresFichero.push_back(std::move(e));
+}
+
+std::string ImportacionCSB::ClaveEmisor(const Emisor &e)
+{
+    const std::string sufijo = Recorta(e.Sufijo);
+    return NifMayusculas(Recorta(e.Id_nif)) + '\n' + SufijoBanco(sufijo).value_or(sufijo) + '\n' +
+           Recorta(e.Cuenta_abono);
 }
 
 void ImportacionCSB::Duplicado(int texto)
@@ -278,8 +294,19 @@ std::string ImportacionCSB::EligeGemelo(const std::vector<std::pair<std::string,
             elegido = &gemelo;
         }
     }
+    // What the clerk can do about the others: a presenter with issuers cannot be deleted.
+    std::string otros;
+    for (const auto &gemelo : gemelos)
+        if (&gemelo != elegido)
+            otros += (otros.empty() ? "" : ",") + gemelo.first;
+    bool conEmisores = false;
+    if (!ConsultaImportacion("SELECT COUNT(*) AS Total FROM [_Emisores( Datos )] WHERE Id_presentador IN (" + otros +
+                                 ");",
+                             [&conEmisores](char *fila, char *) { conEmisores = Numero(GetCampo("Total", fila)) > 0; }))
+        return {};
     AvisoImportacion(FormateaTexto(Texto(kGemelos), Recorta(m_presentador.Id_nif), sufijo, int(gemelos.size()),
                                    elegido->second));
+    AvisoImportacion(Texto(conEmisores ? kGemelosConEmisores : kGemelosSinEmisores));
     AvisoLinea(kErrorLinea, m_linea);
     return elegido->first;
 }
@@ -363,6 +390,7 @@ void ImportacionCSB::GuardaOrdenante()
     }
     CompruebaCuentaAbono();
     EnviaContadores();
+    m_claveEmisor = ClaveEmisor(m_emisor);
     m_emisor = {};
     m_remesa.Id_emisor = m_librado.Id_emisor = m_idEmisor;
     CreaRemesa();

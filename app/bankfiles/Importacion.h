@@ -19,6 +19,7 @@
 
 #include <QDate>
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ private:
     void CeroContadores() override;
     std::array<int, 12> Cuentas() const override;
     void EscribeResumenImportacion() override;
-    void OrdenantePrevio(const LineDef &linea) override;
+    void RegistroPrevio(char clase, const LineDef &linea) override;
     void Duplicado(int texto);
 
     // Presenter, issuer, batch (Importacion.cpp).
@@ -105,5 +106,12 @@ private:
     Librado m_librado;
     std::string m_pagina;
     std::vector<Emisor> m_emisoresFichero; // every issuer header of the file, as read
+    // The file's references by the issuer header they come under (ClaveEmisor), and the key
+    // of the issuer the bills being read go under.
+    std::map<std::string, ReferenciasFichero> m_referenciasFichero;
+    std::string m_claveEmisor;
+    // What tells the file's issuer headers apart as the import finds issuers: the NIF, the
+    // suffix as the bank reads it and the credit account.
+    static std::string ClaveEmisor(const Emisor &e);
     std::set<std::string> m_cuentasErroneas; // issuers counted for their credit account
 };

@@ -81,6 +81,13 @@ void ImportacionLibrados::Inicia()
 {
     m_librado = {};
     m_librado.Id_emisor = std::to_string(m_idEmisor);
+    m_referencias = {};
+}
+
+void ImportacionLibrados::RegistroPrevio(char clase, const LineDef &linea)
+{
+    if (clase == '6')
+        AnadeReferencias(linea, m_referencias);
 }
 
 std::vector<const char *> ImportacionLibrados::Necesarias(char clase) const
@@ -232,8 +239,9 @@ void ImportacionLibrados::AltaLibradoImportado()
         l.Titular_cuenta = l.Razon_social;
     int hallado = 0;
     std::vector<std::string> iguales;
-    if (!ResultadoImportacion(m_sentencias->Librados.BuscaEnFichero(
-            m_idEmisor, LimpiaTexto(Recorta(l.Codigo_referencia)), hallado, iguales)))
+    if (!ResultadoImportacion(
+            m_sentencias->Librados.BuscaEnFichero(m_idEmisor, Referencia(l.Codigo_referencia), m_referencias, hallado,
+                                                  iguales)))
         return;
     if (!iguales.empty()) {
         ++Librados.Erroneos;

@@ -40,6 +40,7 @@ private:
     void CeroContadores() override;
     std::array<int, 12> Cuentas() const override;
     void EscribeResumenImportacion() override;
+    void RegistroPrevio(char clase, const LineDef &linea) override;
 
     void LeeLibradoIndividual(const FieldDef &campo, const std::string &texto);
     void LeeLibradoOpcional(const FieldDef &campo, const std::string &texto);
@@ -52,4 +53,5 @@ private:
 
     int m_idEmisor = 0;
     Librado m_librado;
+    ReferenciasFichero m_referencias; // every reference of the file: all go under the issuer
 };

@@ -83,6 +83,18 @@ bool MarcoImportacion::Vacio(std::string_view texto)
     return Recorta(texto).empty();
 }
 
+std::string MarcoImportacion::Referencia(std::string_view texto)
+{
+    return LimpiaTexto(Recorta(texto));
+}
+
+void MarcoImportacion::AnadeReferencias(const LineDef &linea, ReferenciasFichero &referencias)
+{
+    for (const FieldDef &campo : linea.fields)
+        if (Contiene(campo, "Codigo_referencia"))
+            referencias.Anade(Referencia(campo.data.value_or("")));
+}
+
 std::string MarcoImportacion::Provincia(std::string_view codigo) const
 {
     return m_provincias ? m_provincias(codigo) : std::string();
@@ -205,10 +217,10 @@ bool MarcoImportacion::CompruebaFichero(std::string_view ruta, const LineDefList
             return false;
         }
         m_pasos += 1 + int(tipo->fields.size());
-        if (Clase(tipo->id) == '3') {
+        if (const char clase = Clase(tipo->id); clase == '3' || clase == '6') {
             EnhesCSB(linea);
             CortaLinea(*tipo, linea, lector.Numero(), cortada);
-            OrdenantePrevio(cortada);
+            RegistroPrevio(clase, cortada);
         }
     }
     if (lector.Error()) {

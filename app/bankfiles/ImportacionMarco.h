@@ -91,9 +91,9 @@ protected:
     virtual void CeroContadores() = 0;
     virtual std::array<int, 12> Cuentas() const = 0;
     virtual void EscribeResumenImportacion() = 0;
-    // An issuer header as the first pass reads it, cut by the layout, before anything is
-    // imported.
-    virtual void OrdenantePrevio(const LineDef &) {}
+    // An issuer header ('3') or an individual record ('6') as the first pass reads it, cut
+    // by the layout, before anything is imported.
+    virtual void RegistroPrevio(char /*clase*/, const LineDef &) {}
 
     // A drawee as its records fill it (texts as read).
     struct Librado {
@@ -109,6 +109,10 @@ protected:
     }
     // Nothing but blanks.
     static bool Vacio(std::string_view texto);
+    // A drawee's reference of the file as the import looks it up: trimmed and cleaned.
+    static std::string Referencia(std::string_view texto);
+    // Adds the references of an individual record as the first pass cuts it (Referencia).
+    static void AnadeReferencias(const LineDef &linea, ReferenciasFichero &referencias);
 
     void EnviaContadores(bool forzado = false);
     void AvisoImportacion(const std::string &texto);

@@ -4,7 +4,6 @@
 #include "Importacion.h"
 
 #include "Cfgfile.h"
-#include "Generacsb.h"
 #include "General.h"
 #include "Guardadocumento.h"
 #include "Librados.h"
@@ -299,8 +298,9 @@ void ImportacionCSB::AltaLibradoCSB()
     m_recibo.Id_librado.clear();
     int hallado = 0;
     std::vector<std::string> iguales;
-    if (!ResultadoImportacion(m_sentencias->Librados.BuscaEnFichero(
-            Numero(l.Id_emisor), LimpiaTexto(Recorta(l.Codigo_referencia)), hallado, iguales)))
+    if (!ResultadoImportacion(m_sentencias->Librados.BuscaEnFichero(Numero(l.Id_emisor), Referencia(l.Codigo_referencia),
+                                                                    m_referenciasFichero[m_claveEmisor], hallado,
+                                                                    iguales)))
         return;
     // Not a guess between drawees the bank cannot tell apart: a drawee of the file's own.
     if (!iguales.empty()) {
@@ -314,8 +314,7 @@ void ImportacionCSB::AltaLibradoCSB()
     if (!m_recibo.Id_librado.empty()) {
         ++Librados.Repetidos;
         // The stored drawee stays as it is: a bill that would go out on another account is erroneous.
-        const std::string distinta = m_sentencias->Librados.CuentaDistinta(hallado, Recorta(l.Codigo_referencia),
-                                                                            Recorta(l.Cuenta), m_tipoOrden);
+        const std::string distinta = m_sentencias->Librados.CuentaDistinta(hallado, Recorta(l.Cuenta), m_tipoOrden);
         if (!distinta.empty()) {
             l.Error = true;
             AvisoImportacion(distinta);

@@ -4,55 +4,8 @@
 #include "General.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
-
-// What each byte of Windows-1252 becomes before the bank's table, which reads the bytes 0x80
-// to 0xAA as another code page: a letter its plain letter of the same case ("\xF1" n, "\xC1"
-// A, "\x8C" O), a sign the nearest character the bank takes, else a blank. The other bytes
-// stay for the bank's table.
-constexpr std::array<char, 256> TablaWindows1252()
-{
-    std::array<char, 256> t{};
-    for (int b = 0; b < 256; ++b)
-        t[b] = static_cast<char>(b);
-    auto pon = [&t](std::initializer_list<int> bytes, char a) {
-        for (int b : bytes)
-            t[b] = a;
-    };
-    // 0xC0 to 0xFF; "-" for the ligatures, signs, eth, thorn and sharp s, which stay.
-    constexpr std::string_view letras = "AAAAAA-CEEEEIIII-NOOOOO-OUUUUY--aaaaaa-ceeeeiiii-nooooo-ouuuuy-y";
-    for (size_t i = 0; i < letras.size(); ++i)
-        if (letras[i] != '-')
-            t[0xC0 + i] = letras[i];
-    pon({0x83}, 'f');
-    pon({0x8A}, 'S');
-    pon({0x8C}, 'O');
-    pon({0x8E}, 'Z');
-    pon({0x9A}, 's');
-    pon({0x9C}, 'o');
-    pon({0x9E}, 'z');
-    pon({0x9F}, 'Y');
-    pon({0xAA}, 'a'); // ordinal indicators
-    pon({0xBA}, 'o');
-    // Dashes and the soft hyphen; ellipsis and middle dot; bullet; per mille as "%" goes.
-    pon({0x96, 0x97, 0xAD}, '-');
-    pon({0x85, 0xB7}, '.');
-    pon({0x95}, '*');
-    pon({0x89}, '/');
-    pon({0xB1}, '+');
-    pon({0xB9}, '1');
-    pon({0xB2}, '2');
-    pon({0xB3}, '3');
-    // Currency signs, quotes, the no-break space, the unused bytes and the rest up to 0xA3.
-    pon({0x80, 0x81, 0x82, 0x84, 0x86, 0x87, 0x88, 0x8B, 0x8D, 0x8F, 0x90, 0x91, 0x92,
-         0x93, 0x94, 0x98, 0x99, 0x9B, 0x9D, 0xA0, 0xA1, 0xA2, 0xA3},
-        ' ');
-    return t;
-}
-
-constexpr std::array<char, 256> kWindows1252 = TablaWindows1252();
 
 // A record being built: 162 blanks, fields put at their positions (from 1).
 class Registro {
@@ -128,24 +81,6 @@ std::string_view Trozo(std::string_view texto, size_t desde, size_t largo)
 
 } // namespace
 
-std::string &LimpiaRegistroCSB(std::string &registro)
-{
-    for (char &c : registro)
-        c = kWindows1252[static_cast<unsigned char>(c)];
-    LimpiaTextoCSB(registro);
-    for (char &c : registro)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = ' ';
-    return registro;
-}
-
-std::string ReferenciaBanco(std::string_view codigo)
-{
-    std::string escrito(codigo.substr(0, 12));
-    // Small letters a to z as capitals, as a NIF's.
-    return NifMayusculas(Recorta(LimpiaRegistroCSB(escrito)));
-}
-
 RegistrosCSB::RegistrosCSB(int tipoOrden, bool euros, const QDate &hoy, const QDate &fechaCargo)
     : m_tipo(tipoOrden), m_euros(euros), m_hoy(FechaBanco(hoy)),
       m_cargo(fechaCargo.isValid() ? FechaBanco(fechaCargo) : std::string())
@@ -163,11 +98,6 @@ std::string RegistrosCSB::Codigo(std::string_view nif, std::string_view sufijo)
 std::string RegistrosCSB::Codigos(const char *euro, const char *peseta, int dato) const
 {
     return std::string(m_euros ? euro : peseta) + std::to_string(dato);
-}
-
-bool RegistrosCSB::SinCuenta(std::string_view cuenta)
-{
-    return Blanco(cuenta) || cuenta == "00000000000000000000";
 }
 
 std::string TextoImporteCSB(long long unidades, bool euros)
@@ -226,7 +156,7 @@ std::optional<std::string> RegistrosCSB::Individual(const std::string &codigoEmi
         .Derecha(99, 6, b.CodDevolucion)
         .Derecha(105, 10, b.RefInterna)
         .Izquierda(115, 40, PrimeraLinea(b));
-    if (m_tipo == 1 || !SinCuenta(b.Cuenta))
+    if (m_tipo == 1 || !SinCuentaCSB(b.Cuenta))
         r.CuentaBancaria(69, b.Cuenta);
     if (m_tipo == 2)
         r.Fecha(155, b.FVencimiento);
@@ -268,7 +198,7 @@ std::optional<std::string> RegistrosCSB::Domicilio(const std::string &codigoEmis
             .Izquierda(109, 35, b.Localidad)
             .Numero(144, 5, b.CP);
     } else {
-        if (!SinCuenta(b.Cuenta))
+        if (!SinCuentaCSB(b.Cuenta))
             return std::nullopt;
         r.Izquierda(29, 40, b.Direccion)
             .Izquierda(69, 35, b.Localidad)

@@ -1,11 +1,11 @@
 // The records of the CSB19 and CSB58 send files: one routine per record kind, each giving
 // the 162 bytes of its record (without the line end) ready to be written.
 //
-// Texts are Windows-1252. Every record comes out cleaned for the bank: each accented letter
-// as its plain letter ("Pe\xF1a" goes out as "Pena"), each sign as the nearest character the
-// bank takes (a dash as "-", a quote or the no-break space as a blank), the bank-file table
-// (LimpiaTextoCSB), and every control byte (below 32, and 127) as a blank, so that no stored
-// tab or line break can split a record. Amounts are whole units of the file's currency: cents of a euro
+// Texts are Windows-1252. Every record comes out cleaned for the bank (General's
+// LimpiaRegistroCSB): each accented letter as its plain letter ("Pe\xF1a" goes out as
+// "Pena"), each sign as the nearest character the bank takes (a dash as "-", a quote or the
+// no-break space as a blank), the bank-file table (LimpiaTextoCSB), and every control byte
+// (below 32, and 127) as a blank, so that no stored tab or line break can split a record. Amounts are whole units of the file's currency: cents of a euro
 // file, pesetas of a peseta file; a field holds 10 digits.
 // Positions in the comments count from 1.
 #pragma once
@@ -88,10 +88,6 @@ public:
     std::optional<std::string> TotalGeneral(const std::string &codigoPresentador, long long ordenantes,
                                             long long importe, long long documentos, long long registros) const;
 
-    // True when the CSB58 individual record of the account leaves positions 69-88 blank:
-    // an empty or blank account, or twenty zeros.
-    static bool SinCuenta(std::string_view cuenta);
-
     // The amount as it reads in error lines: storage form in the file's currency.
     std::string TextoImporte(long long unidades) const { return TextoImporteCSB(unidades, m_euros); }
 
@@ -103,16 +99,3 @@ private:
     bool m_euros;
     std::string m_hoy, m_cargo; // "ddmmyy"
 };
-
-// Cleans a built record for the bank in place: letters of Windows-1252 as their plain letters
-// of the same case and its signs as the nearest character the bank takes (a blank where none
-// is near), LimpiaTextoCSB, then control bytes as blanks. Every byte comes out as a digit, a
-// letter, a blank or one of "()*+-./<>", a letter only where one was; the length never
-// changes.
-std::string &LimpiaRegistroCSB(std::string &registro);
-
-// A drawee's reference as the bank reads it from the records: the 12 characters written,
-// cleaned (LimpiaRegistroCSB), without the blanks around them and with small letters as
-// capitals, as the database compares codes. References the bank cannot tell apart give the
-// same text.
-std::string ReferenciaBanco(std::string_view codigo);

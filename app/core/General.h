@@ -127,6 +127,15 @@ std::string GetField(std::string_view nombre);
 // The empty text for "NULL", else the text.
 std::string NullToEmpty(std::string_view texto);
 
+// A text column of a table as a query selects it when its reader must tell a NULL from a
+// stored text that reads "NULL" (a row text writes both so): "'.'||tabla.columna AS
+// columna", NULL as NULL and any text, the empty one too, after one mark. TextoMarcado
+// reads the value back.
+std::string ColumnaMarcada(std::string_view tabla, std::string_view columna);
+// The text a ColumnaMarcada value stands for: the text as stored, empty for NULL (or for a
+// value that NullToEmpty already emptied).
+std::string TextoMarcado(std::string_view valor);
+
 // ---- Scrambled copy of the database ----
 //
 // Beside the database file lives its scrambled copy (same name, extension ".mcr"): the
@@ -471,6 +480,29 @@ std::string Citados(const std::vector<std::string> &textos);
 // Cleans a text in place for a bank file, byte by byte with the bank's table; the length
 // never changes. Accented letters become blanks: remove accents first to keep the letter.
 std::string &LimpiaTextoCSB(std::string &texto);
+
+// ---- What the bank reads of a send file ----
+
+// Cleans a built record for the bank in place: letters of Windows-1252 as their plain letters
+// of the same case and its signs as the nearest character the bank takes (a blank where none
+// is near), LimpiaTextoCSB, then control bytes as blanks. Every byte comes out as a digit, a
+// letter, a blank or one of "()*+-./<>", a letter only where one was; the length never
+// changes.
+std::string &LimpiaRegistroCSB(std::string &registro);
+
+// A drawee's reference as the bank reads it from the records: the 12 characters written,
+// cleaned (LimpiaRegistroCSB), without the blanks around them and with small letters as
+// capitals, as the database compares codes. References the bank cannot tell apart give the
+// same text; one of nothing but signs the records write as blanks ("'", "!") gives none.
+std::string ReferenciaBanco(std::string_view codigo);
+
+// True when a CSB58 individual record leaves the account blank: an empty or blank account,
+// or twenty zeros.
+bool SinCuentaCSB(std::string_view cuenta);
+
+// Whether a bill's account may go into a send file of the format (1 CSB19, 2 CSB58): 20
+// digits that ValidaCCC accepts; a CSB58 credit may also have none (SinCuentaCSB).
+bool CuentaEnviable(std::string_view cuenta, int tipoOrden);
 
 // ---- Controls ----
 

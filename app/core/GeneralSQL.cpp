@@ -371,3 +371,13 @@ std::string NullToEmpty(std::string_view texto)
 {
     return texto == "NULL" ? std::string() : std::string(texto);
 }
+
+std::string ColumnaMarcada(std::string_view tabla, std::string_view columna)
+{
+    return "'.'||" + std::string(tabla) + "." + std::string(columna) + " AS " + std::string(columna);
+}
+
+std::string TextoMarcado(std::string_view valor)
+{
+    return valor.empty() || valor == "NULL" ? std::string() : std::string(valor.substr(1));
+}

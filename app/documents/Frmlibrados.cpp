@@ -583,7 +583,9 @@ void TfrmLibrados::cbtOKClick()
     const bool valido = ValidaLibrado(l, m_tipoOrden, m_idUsuario, comprobarCodigo, m_idEditado);
     PonCampos(l);
     cbtOK->setEnabled(true);
-    if (!valido && l.DigitosErroneos())
+    if (!valido && l.ReferenciaEnBlanco())
+        EnfocaCaja(txtCodReferencia);
+    else if (!valido && l.DigitosErroneos())
         EnfocaCaja(txtDC);
     if (!valido || !UpdateRecord(l))
         return;

@@ -4,10 +4,10 @@
 #include "Cfgfile.h"
 #include "Controles.h"
 #include "General.h"
-#include "Generacsb.h"
 #include "Modmas.h"
 #include "Multiidioma.h"
 #include "Registros.h"
+#include "cp1252.h"
 #include "vasqdb.h"
 
 #include <utility>
@@ -34,8 +34,8 @@ constexpr const char *kActualiza58 =
     ")].Direccion = '%s', [Librados( Datos )].CP = '%s', [Librados( Datos )].Loc_ordenante = '%s', [Librados( "
     "Datos )].Cod_provincia_ordenante = '%s' WHERE [Librados( Datos )].Id_librado = %d AND Block<1;";
 
-// Control digits that do not match the account.
-constexpr int kTextoDigitosErroneos = 828;
+// Control digits that do not match the account; a reference the bank reads blank.
+constexpr int kTextoDigitosErroneos = 828, kTextoReferenciaEnBlanco = 889;
 
 void LogTipoDesconocido(const char *funcion)
 {
@@ -102,11 +102,23 @@ bool CompruebaDigitos(STRLibrado &l)
     return true;
 }
 
+// A stored drawee of a row text holding its Id_librado, Codigo_referencia and Cuenta.
+LibradoGuardado LeeGuardado(const char *fila)
+{
+    return {Numero(GetCampo("Id_librado", fila)), NullToEmpty(GetCampoTexto("Codigo_referencia", fila)),
+            Recorta(NullToEmpty(GetCampo("Cuenta", fila)))};
+}
+
 } // namespace
 
 bool STRLibrado::DigitosErroneos() const
 {
     return ::DigitosErroneos(Banco, Oficina, DC, Cuenta);
+}
+
+bool STRLibrado::ReferenciaEnBlanco() const
+{
+    return !Recorta(Codigo_referencia).empty() && ReferenciaBanco(Codigo_referencia).empty();
 }
 
 bool RechazaDigitos(const STRLibrado &l)
@@ -234,6 +246,11 @@ bool ValidaLibrado(STRLibrado &l, int tipoOrden, int idUsuario, bool comprobarCo
         return false;
     if (!IsAllInputInfo(l, tipoOrden))
         return false;
+    if (l.ReferenciaEnBlanco()) {
+        CajaMensaje(FormateaTexto(Idioma.GetTexto(kTextoReferenciaEnBlanco), Recorta(l.Codigo_referencia)),
+                    Idioma.GetTexto(1), IconoMensaje::Error);
+        return false;
+    }
     if (l.Banco == kEntidadPropia && !l.Cuenta.empty() && !ValidaCuentaBanco(l.Cuenta))
         return false;
     bool valido = true;
@@ -286,22 +303,22 @@ std::string LibradosEmisor::Busca(int idEmisor, std::string_view codigo, int &id
     }
     std::optional<SentenciaSQL> &sentencia = codigo.empty() ? m_buscaVacio : m_busca;
     if (!sentencia)
-        sentencia.emplace(std::string("SELECT [Librados( Datos )].Id_librado, [Librados( Datos )].Cuenta FROM "
-                                      "[Librados( Datos )] WHERE ") +
+        sentencia.emplace(std::string("SELECT [Librados( Datos )].Id_librado, [Librados( Datos )].Codigo_referencia, "
+                                      "[Librados( Datos )].Cuenta FROM [Librados( Datos )] WHERE ") +
                           (codigo.empty() ? IgualTexto("[Librados( Datos )].Codigo_referencia", "")
                                           : "[Librados( Datos )].Codigo_referencia IN (?, ?)") +
                           " AND [Librados( Datos )].Id_emisor = ?;");
     if (!codigo.empty())
         sentencia->Texto(codigo).Texto(CodigoAnterior(codigo));
-    std::string cuenta;
-    std::string error = sentencia->Entero(idEmisor).Consulta([&idLibrado, &cuenta](char *fila, char *seguir, int) {
-        idLibrado = Numero(GetCampo("Id_librado", fila));
-        cuenta = NullToEmpty(GetCampo("Cuenta", fila));
+    LibradoGuardado hallado;
+    std::string error = sentencia->Entero(idEmisor).Consulta([&hallado](char *fila, char *seguir, int) {
+        hallado = LeeGuardado(fila);
         *seguir = 0;
     });
-    if (idLibrado > 0) {
+    if (hallado.Id > 0) {
+        idLibrado = hallado.Id;
         m_conocidos.emplace(std::move(clave), idLibrado);
-        m_cuentas[idLibrado] = Recorta(cuenta);
+        m_guardados[idLibrado] = std::move(hallado);
     }
     return error;
 }
@@ -313,9 +330,7 @@ std::string LibradosComoBanco(int idEmisor, LibradosBanco &guardados)
                                    "[Librados( Datos )].Id_emisor=%d ORDER BY [Librados( Datos )].Id_librado;",
                                    idEmisor),
                      [&guardados](char *fila, char *, int) {
-                         LibradoGuardado g{Numero(GetCampo("Id_librado", fila)),
-                                           NullToEmpty(GetCampoTexto("Codigo_referencia", fila)),
-                                           Recorta(NullToEmpty(GetCampo("Cuenta", fila)))};
+                         LibradoGuardado g = LeeGuardado(fila);
                          guardados.emplace(ReferenciaBanco(g.Codigo), std::move(g));
                      });
 }
@@ -329,14 +344,30 @@ std::vector<std::string> CodigosComoBanco(const LibradosBanco &guardados, std::s
     return codigos;
 }
 
-std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo, int &idLibrado,
-                                           std::vector<std::string> &iguales)
+void ReferenciasFichero::Anade(std::string_view codigo)
+{
+    std::string minusculas(codigo);
+    for (char &c : minusculas)
+        c = char(cp1252::lower(static_cast<unsigned char>(c)));
+    m_comoBanco[ReferenciaBanco(codigo)].insert(std::move(minusculas));
+}
+
+bool ReferenciasFichero::OtraComoBanco(std::string_view codigo) const
+{
+    const auto iguales = m_comoBanco.find(ReferenciaBanco(codigo));
+    if (iguales == m_comoBanco.end())
+        return false;
+    return iguales->second.size() > 1 || !cp1252::equalNoCase(*iguales->second.begin(), codigo);
+}
+
+std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo, const ReferenciasFichero &fichero,
+                                           int &idLibrado, std::vector<std::string> &iguales)
 {
     const auto clave = std::make_pair(idEmisor, std::string(codigo));
     const auto ambiguo = m_ambiguos.find(clave);
     iguales = ambiguo == m_ambiguos.end() ? std::vector<std::string>() : ambiguo->second;
     std::string error = Busca(idEmisor, codigo, idLibrado);
-    if (!error.empty() || idLibrado > 0 || codigo.empty())
+    if (!error.empty() || idLibrado > 0 || ReferenciaBanco(codigo).empty() || fichero.OtraComoBanco(codigo))
         return error;
     auto leidos = m_comoBanco.find(idEmisor);
     if (leidos == m_comoBanco.end()) {
@@ -354,7 +385,7 @@ std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo
     const LibradoGuardado &hallado = leidos->second.find(ReferenciaBanco(codigo))->second;
     idLibrado = hallado.Id;
     m_conocidos.emplace(clave, idLibrado);
-    m_cuentas[idLibrado] = hallado.Cuenta;
+    m_guardados[idLibrado] = hallado;
     return {};
 }
 
@@ -384,25 +415,24 @@ ResultadoLibrado LibradosEmisor::Inserta(int tipoOrden, int idEmisor, int &idLib
     if (!sentencia->Ejecuta(filas).empty() || filas != 1)
         return ResultadoLibrado::Fallido;
     idLibrado = int(VASQ_GetLastInsertID());
-    const std::string &codigo = Valor(c, "Codigo_referencia");
-    m_conocidos.emplace(std::make_pair(idEmisor, codigo), idLibrado);
-    m_cuentas[idLibrado] = Recorta(Valor(c, "Cuenta"));
+    const LibradoGuardado &nuevo = m_guardados[idLibrado] =
+        LibradoGuardado{idLibrado, Valor(c, "Codigo_referencia"), Recorta(Valor(c, "Cuenta"))};
+    m_conocidos.emplace(std::make_pair(idEmisor, nuevo.Codigo), idLibrado);
     if (const auto leidos = m_comoBanco.find(idEmisor); leidos != m_comoBanco.end())
-        leidos->second.emplace(ReferenciaBanco(codigo), LibradoGuardado{idLibrado, codigo, m_cuentas[idLibrado]});
+        leidos->second.emplace(ReferenciaBanco(nuevo.Codigo), nuevo);
     return ResultadoLibrado::Insertado;
 }
 
-std::string LibradosEmisor::CuentaDistinta(int idLibrado, std::string_view codigo, std::string_view cuenta,
-                                           int tipoOrden) const
+std::string LibradosEmisor::CuentaDistinta(int idLibrado, std::string_view cuenta, int tipoOrden) const
 {
-    const auto guardada = m_cuentas.find(idLibrado);
-    if (guardada == m_cuentas.end())
+    const auto guardado = m_guardados.find(idLibrado);
+    if (guardado == m_guardados.end())
         return {};
-    const std::string &suya = guardada->second;
-    if (!RegistrosCSB::SinCuenta(cuenta) && CuentaEnviable(cuenta, tipoOrden) && cuenta != suya)
-        return FormateaTexto(Idioma.GetTexto(926), codigo, cuenta, suya);
-    if (!CuentaEnviable(suya, tipoOrden))
-        return FormateaTexto(Idioma.GetTexto(927), codigo, suya);
+    const LibradoGuardado &g = guardado->second;
+    if (!SinCuentaCSB(cuenta) && CuentaEnviable(cuenta, tipoOrden) && cuenta != g.Cuenta)
+        return FormateaTexto(Idioma.GetTexto(926), g.Codigo, cuenta, g.Cuenta);
+    if (!CuentaEnviable(g.Cuenta, tipoOrden))
+        return FormateaTexto(Idioma.GetTexto(927), g.Codigo, g.Cuenta);
     return {};
 }
 

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ struct STRLibrado {
     void PonCuenta(std::string_view veinte);
     // Control digits typed that do not match the account (General's DigitosErroneos).
     bool DigitosErroneos() const;
+    // A reference typed that the bank reads as nothing (ReferenciaBanco): signs only.
+    bool ReferenciaEnBlanco() const;
 };
 
 // Control digits typed that do not match the account: text 828 (title 142, error icon) and
@@ -64,7 +67,8 @@ bool IsAllInputInfo(const STRLibrado &l, int tipoOrden);
 
 // The drawee window's check before a store of the drawee idLibrado (0 for a new one), in
 // this order: the duplicate check (only with comprobarCodigo: a new drawee, or one whose code
-// changed; the drawee itself is never its duplicate), the required fields, the own
+// changed; the drawee itself is never its duplicate), the required fields, a reference the
+// bank would read blank (ReferenciaEnBlanco: text 889 naming it, caption 1), the own
 // entity's account rule, then CSB19's postcode (text 572; the postcode is emptied) and the
 // control digits of both formats: typed ones that do not match refuse (RechazaDigitos);
 // empty ones, or an account ValidaCCC refuses otherwise, are computed in place after text
@@ -85,6 +89,19 @@ using LibradosBanco = std::multimap<std::string, LibradoGuardado>;
 std::string LibradosComoBanco(int idEmisor, LibradosBanco &guardados);
 // The codes of the drawees that the bank reads as codigo.
 std::vector<std::string> CodigosComoBanco(const LibradosBanco &guardados, std::string_view codigo);
+
+// The references of a file that go under one issuer, as an import looks them up, by the
+// reference the bank reads.
+class ReferenciasFichero {
+public:
+    void Anade(std::string_view codigo);
+    // True when the file holds another reference than codigo (as the database compares
+    // codes: without regard to case) that the bank reads as it: the file tells them apart.
+    bool OtraComoBanco(std::string_view codigo) const;
+
+private:
+    std::map<std::string, std::set<std::string>> m_comoBanco; // the file's codes, in small letters
+};
 
 // What a store did.
 enum class ResultadoLibrado {
@@ -111,29 +128,30 @@ public:
     std::string Busca(int idEmisor, std::string_view codigo, int &idLibrado);
     // Busca for the code of a CSB file, whose records carry a reference as the bank reads
     // it: a code that Busca does not find finds the issuer's drawee whose stored code the
-    // bank reads so (ReferenciaBanco), when it is one only. When several are, their codes go
-    // to iguales, for this code every time in the run, and idLibrado is 0 (or the drawee
-    // stored for the code since).
-    std::string BuscaEnFichero(int idEmisor, std::string_view codigo, int &idLibrado,
-                               std::vector<std::string> &iguales);
+    // bank reads so (ReferenciaBanco), when it is one only; never when the bank reads the
+    // code as nothing, nor when another reference of the file (fichero, the file's codes
+    // under the issuer) reads as it: the file's own bytes tell those apart. When several
+    // drawees are, their codes go to iguales, for this code every time in the run, and
+    // idLibrado is 0 (or the drawee stored for the code since).
+    std::string BuscaEnFichero(int idEmisor, std::string_view codigo, const ReferenciasFichero &fichero,
+                               int &idLibrado, std::vector<std::string> &iguales);
     // The INSERT of GuardaLibrado: Insertado with the new key, or Fallido.
     ResultadoLibrado Inserta(int tipoOrden, int idEmisor, int &idLibrado, const STRLibrado &l);
-    // A line of an imported file whose code (trimmed, as read) found the drawee idLibrado,
-    // with the line's account as the import reads it (trimmed): empty when the line's bill
-    // may go out on the drawee's stored account; else the report's line, text 926 when the
-    // line carries another account that could be sent, or text 927 when the stored one
-    // cannot be sent (CuentaEnviable of the order type). A line without account
-    // (RegistrosCSB::SinCuenta) or with one that cannot be sent (the import's own account
+    // A line of an imported file that found the drawee idLibrado, with the line's account
+    // as the import reads it (trimmed): empty when the line's bill may go out on the
+    // drawee's stored account; else the report's line naming the drawee by its stored code,
+    // text 926 when the line carries another account that could be sent, or text 927 when
+    // the stored one cannot be sent (CuentaEnviable of the order type). A line without
+    // account (SinCuentaCSB) or with one that cannot be sent (the import's own account
     // check reports it) is not compared.
-    std::string CuentaDistinta(int idLibrado, std::string_view codigo, std::string_view cuenta,
-                               int tipoOrden) const;
+    std::string CuentaDistinta(int idLibrado, std::string_view cuenta, int tipoOrden) const;
 
 private:
     std::optional<SentenciaSQL> m_busca, m_buscaVacio, m_inserta[2];
     // The drawees the run found or stored, by issuer and code as given: the same code finds
     // the same drawee again without a query.
     std::map<std::pair<int, std::string>, int> m_conocidos;
-    std::map<int, std::string> m_cuentas; // their stored accounts, by Id_librado
+    std::map<int, LibradoGuardado> m_guardados; // their codes and accounts as stored, by Id_librado
     // Every drawee of an issuer that a code of a file did not find (LibradosComoBanco); read
     // at that first miss, then kept with the drawees the run stores.
     std::map<int, LibradosBanco> m_comoBanco;

@@ -2,13 +2,13 @@
 #include "Uniimport.h"
 
 #include "Cfgfile.h"
-#include "Generacsb.h"
 #include "Guardadocumento.h"
 #include "General.h"
 #include "Librados.h"
 #include "Modmas.h"
 #include "Multiidioma.h"
 #include "Registros.h"
+#include "Registroscsb.h"
 #include "Remesas.h"
 #include "Totalesremesa.h"
 #include "cp1252.h"
@@ -657,7 +657,7 @@ bool _Librado::Guardar()
     if (id > 0) {
         // The stored drawee stays as it is: a bill that would go out on another account is erroneous.
         const std::string distinta =
-            m_sentencias.CuentaDistinta(id, Recortado("Codigo_referencia"), Recortado("Cuenta"), tipoOrden);
+            m_sentencias.CuentaDistinta(id, Recortado("Cuenta"), tipoOrden);
         if (!distinta.empty()) {
             m_erroneo = true;
             m_entorno.Avisa(distinta);

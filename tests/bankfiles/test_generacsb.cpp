@@ -27,6 +27,8 @@ using cobros::Valor;
 
 const QDate kHoy = QDate::currentDate();
 const char *const kSinVencimiento = "ERROR: El anticipo no tiene una fecha de vencimiento v\xE1lida.";
+const char *const kReferenciaEnBlanco = "ERROR: El banco leer\xED" "a en blanco la referencia del librado: solo tiene "
+                                        "signos que el fichero escribe como blancos.";
 
 std::vector<std::string> Lineas(const std::string &fichero)
 {
@@ -331,6 +333,7 @@ TEST_F(GeneraCSB, AnActiveBillWhoseAccountOrDueDateCannotBeSentIsNamedAndNothing
         int tipo, emisor;
         const char *cuenta, *porque;
         const char *vencimiento = "'2030/06/30'", *motivo = nullptr; // nullptr: the account's
+        const char *referencia = "RM";
     } casos[] = {
         {1, emisorA, "ABCD04180200051332", "cut to 18 characters"},
         {1, emisorA, "21000418450200051330", "wrong control digits"},
@@ -341,10 +344,14 @@ TEST_F(GeneraCSB, AnActiveBillWhoseAccountOrDueDateCannotBeSentIsNamedAndNothing
         {2, emisorC, "0049150005123456789", "a CSB58 credit with 19 digits"},
         {2, emisorC, "00491500051234567892", "a CSB58 credit without due date", "NULL", kSinVencimiento},
         {2, emisorC, "", "a CSB58 credit without account nor due date", "''", kSinVencimiento},
+        {1, emisorA, "00491500051234567892", "a reference of signs the bank writes as blanks", "NULL",
+         kReferenciaEnBlanco, "'`! \xB4"},
+        {2, emisorC, "00491500051234567892", "a credit without reference", "'2030/06/30'", kReferenciaEnBlanco, ""},
     };
     for (const auto &c : casos) {
         const int buena = cobros::Remesa(c.emisor, "EUR", "Buena"), mala = cobros::Remesa(c.emisor, "EUR", "Mala");
-        const int librado = cobros::AltaLibrado(c.emisor, {"RM", "Malo", "00491500051234567892", "", "", "", "", "", ""});
+        const int librado =
+            cobros::AltaLibrado(c.emisor, {c.referencia, "Malo", "00491500051234567892", "", "", "", "", "", ""});
         cobros::Recibo recibo;
         recibo.vencimiento = "'2030/06/30'";
         cobros::AltaRecibo(buena, c.tipo == 1 ? libradoA : libradoC, recibo);
@@ -355,7 +362,7 @@ TEST_F(GeneraCSB, AnActiveBillWhoseAccountOrDueDateCannotBeSentIsNamedAndNothing
         EXPECT_EQ(Genera(Peticion(c.tipo, "EUR", {{buena, c.emisor}, {mala, c.emisor}})), ResultadoCSB::Fallido)
             << c.porque;
         EXPECT_TRUE(Dicho("TITULAR : Malo")) << c.porque;
-        EXPECT_TRUE(Dicho("REFERENCIA: RM")) << c.porque;
+        EXPECT_TRUE(Dicho(std::string("REFERENCIA: ") + c.referencia)) << c.porque;
         EXPECT_TRUE(Dicho(c.motivo ? c.motivo
                                    : "ERROR: La cuenta del librado no tiene 20 d\xEDgitos con d\xEDgitos de control v\xE1lidos: '" +
                                          std::string(c.cuenta) + "'"))
@@ -414,6 +421,47 @@ TEST_F(GeneraCSB, TwoDraweesOfAnIssuerThatTheBankReadsUnderOneReferenceRefuseThe
     EXPECT_EQ(Genera(Peticion(1, "EUR", {{r, emisorB}})), ResultadoCSB::Fallido);
     EXPECT_TRUE(Dicho("ERROR: El banco lee igual las referencias de estos librados del emisor: 'O'NEIL', 'o neil'"));
     NadaEscrito("two drawees of one issuer");
+}
+
+// The row text reads a NULL and the text "NULL" alike: each text of the file goes out as stored.
+TEST_F(GeneraCSB, TextsThatReadNullGoOutAsStored)
+{
+    ASSERT_TRUE(Ejecuta("UPDATE [_Presentadores( Datos )] SET Razon_social='NULL'"));
+    ASSERT_TRUE(Ejecuta("UPDATE [_Emisores( Datos )] SET Razon_social='NULL'"));
+    const int librado = cobros::AltaLibrado(emisorB, {"NULL", "NULL", "20590060212084518352", "NULL", "NULL", "28001",
+                                                      "NULL", "", ""});
+    const int r = cobros::Remesa(emisorB, "EUR", "Nulos");
+    cobros::Recibo recibo;
+    recibo.concepto = "NULL";
+    recibo.codDevolucion = "NULL";
+    recibo.refInterna = "NULL";
+    cobros::AltaRecibo(r, librado, recibo);
+    ASSERT_EQ(Genera(Peticion(1, "EUR", {{r, emisorB}})), ResultadoCSB::Generado);
+    const std::vector<std::string> registros = Lineas(ultimo->Fichero);
+    ASSERT_EQ(Codigos(registros), (std::vector<std::string>{"5180", "5380", "5680", "5686", "5880", "5980"}));
+    const struct {
+        size_t registro, desde, largo;
+        std::string sale;
+        const char *porque;
+    } casos[] = {
+        {0, 29, 40, "NULL", "the presenter's name"},
+        {1, 29, 40, "NULL", "the issuer's name"},
+        {1, 97, 2, "01", "a concept that reads NULL is a concept"},
+        {2, 17, 12, "NULL", "the reference"},
+        {2, 29, 40, "NULL", "the drawee's name"},
+        {2, 99, 6, "  NULL", "the return code, right"},
+        {2, 105, 10, "      NULL", "the internal reference, right"},
+        {2, 115, 40, "NULL", "the concept's first line"},
+        {3, 17, 12, "NULL", "the reference of the address record"},
+        {3, 29, 40, "NULL", "the account holder"},
+        {3, 69, 40, "NULL", "the address"},
+        {3, 109, 35, "NULL", "the town"},
+    };
+    for (const auto &c : casos) {
+        std::string sale = c.sale;
+        sale.resize(c.largo, ' ');
+        EXPECT_EQ(registros[c.registro].substr(c.desde - 1, c.largo), sale) << c.porque;
+    }
 }
 
 TEST_F(GeneraCSB, FoldersAndDisksThatRefuse)

@@ -306,6 +306,9 @@ TEST_F(ImportaCSB, ABillThatWouldGoOutOnAnotherAccountThanTheFilesIsErroneous)
          {FormateaTexto(Texto(927), "R4", std::string(20, '9')), Linea(3)}},
         {"a credit without account", {r4(viejo)}, {r4(""), Domicilio58("R4")}, {}},
         {"two debtors given one reference", {}, {r4(viejo), r4(nuevo)}, {otra, Linea(4)}},
+        {"the drawee found as the bank reads the reference named as stored",
+         {Individual58("O'NEIL", viejo, "0000000100")}, {Individual58("O NEIL", nuevo, "0000000100")},
+         {FormateaTexto(Texto(926), "O'NEIL", nuevo, viejo), Linea(3)}},
     };
     for (const auto &c : casos) {
         cobros::Ejecuta("DELETE FROM [Librados( Datos )]");
@@ -318,6 +321,40 @@ TEST_F(ImportaCSB, ABillThatWouldGoOutOnAnotherAccountThanTheFilesIsErroneous)
             << c.porque;
         EXPECT_EQ(contadores[10], erroneo ? 1 : 0) << c.porque;
     }
+}
+
+// Another program's file under one issuer: references the bank reads alike ("PE\xD1A01" and
+// "PENA01") are two drawees, each with its name, in a fresh database and in one holding either.
+TEST_F(ImportaCSB, ReferencesTheFileTellsApartAreTwoDraweesThoughTheBankReadsThemAlike)
+{
+    const std::string una = "01822376180101507859", otra = "21000418450200051332";
+    auto individual = [](const std::string &referencia, const std::string &cuenta) {
+        return csb::Registro("5680", {{5, "B65247983000"}, {17, referencia}, {29, "DEUDOR " + referencia},
+                                      {69, cuenta}, {89, "0000000100"}, {105, "        X1"}});
+    };
+    const std::pair<std::string, std::string> pares[] = {{"PE\xD1" "A01", "PENA01"}, {"R&D-1", "R/D-1"}};
+    for (const auto &[a, b] : pares)
+        for (const std::string &cuentaB : {una, otra})
+            for (const std::string &guardada : {std::string(), a, b}) {
+                const std::string caso = a + " " + b + " " + cuentaB + ", stored: " + guardada;
+                cobros::Ejecuta("DELETE FROM [Documentos()]");
+                cobros::Ejecuta("DELETE FROM [Librados( Datos )]");
+                if (!guardada.empty())
+                    Importa(Fichero(Completa("5180", {individual(guardada, guardada == b ? cuentaB : una)})), "CSB19");
+                Importa(Fichero(Completa("5180", {individual(a, una), individual(b, cuentaB)})), "CSB19");
+                EXPECT_EQ(Aviso(), std::vector<std::string>()) << caso;
+                EXPECT_EQ(contadores[10], 0) << caso << ": no bill erroneous";
+                std::vector<std::string> recibos;
+                for (const std::string &fila :
+                     basedatos::query("SELECT L.Codigo_referencia, L.Razon_social FROM [Documentos()] D JOIN "
+                                      "[Librados( Datos )] L ON L.Id_librado=D.Id_librado WHERE D.Id_remesa=(SELECT "
+                                      "MAX(Id_remesa) FROM [Remesas()]) ORDER BY D.Id_documento")
+                         .rows)
+                    recibos.push_back(basedatos::field(fila, "Codigo_referencia") + " / " +
+                                      basedatos::field(fila, "Razon_social"));
+                EXPECT_EQ(recibos, (std::vector<std::string>{a + " / DEUDOR " + a, b + " / DEUDOR " + b})) << caso;
+                EXPECT_EQ(cobros::Filas("SELECT * FROM [Librados( Datos )]"), 2) << caso;
+            }
 }
 
 TEST_F(ImportaCSB, AHolderOtherThanTheDraweeNeedsTheAddress)
@@ -507,17 +544,21 @@ TEST_F(VueltaCSB, AFileComesBackOntoItsDraweesAndUnderItsPresenterBesideATwin)
         const std::string moneda = tipo == 1 ? "EUR" : "ESP", orden = GetTipoOrdenStr(tipo);
         const std::string nif = "B4610383" + std::to_string(tipo), lleno = tipo == 1 ? "1" : "001";
         const int p = cobros::Presentador(empresa, orden, nif, lleno, "Lleno");
-        cobros::Presentador(empresa, orden, nif, tipo == 1 ? "001" : "1", "Vacio");
+        const int gemelo = cobros::Presentador(empresa, orden, nif, tipo == 1 ? "001" : "1", "Gemelo");
+        // A presenter with issuers cannot be deleted: the report says what can be done.
+        if (tipo == 2)
+            cobros::Emisor(gemelo, "A22222222", "001", "Otro", "21000418450200051332");
         const int e = cobros::Emisor(p, "A11111111", "001", "Emisor", "21000418450200051332");
         const int r = cobros::Remesa(e, moneda, "Remesa");
         cobros::Recibo recibo;
         recibo.primerConcepto = "Cuota";
         recibo.vencimiento = tipo == 2 ? "'2030/06/30'" : "NULL"; // CSB19 records carry none
-        // The bank reads "O NEIL", "L ESTARTIT", "MUNOZ-01", "R/D-0" and "PENA-2".
-        for (const char *referencia : {"O'NEIL", "L`ESTARTIT", "MU\xD1OZ-01", "R&D-0", "pe\xF1" "a-2"})
+        // The bank reads "O NEIL", "L ESTARTIT", "MUNOZ-01", "R/D-0", "PENA-2" and "NULL".
+        for (const char *referencia : {"O'NEIL", "L`ESTARTIT", "MU\xD1OZ-01", "R&D-0", "pe\xF1" "a-2", "NULL"})
             cobros::AltaRecibo(
                 r, cobros::AltaLibrado(e, {referencia, "O'Neil", "20590060212084518352", "", "", "", "", "", ""}), recibo);
-        std::vector<std::string> aviso = {FormateaTexto(Texto(797), nif, "001", 2, lleno), Linea(1)};
+        std::vector<std::string> aviso = {FormateaTexto(Texto(797), nif, "001", 2, lleno), Texto(tipo == 1 ? 890 : 891),
+                                          Linea(1)};
         const std::vector<int> nuevas = GeneraEImporta(tipo, moneda, {{r, e}}, aviso);
         ASSERT_EQ(nuevas.size(), 1u);
         EXPECT_EQ(Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + std::to_string(nuevas[0]), "Id_emisor"),

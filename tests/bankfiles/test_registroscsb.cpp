@@ -1,6 +1,7 @@
 // The records of the send files, byte for byte.
 #include "Registroscsb.h"
 
+#include "General.h"
 #include "cp1252.h"
 
 #include <QChar>

@@ -363,7 +363,7 @@ TEST_F(VentanaLibrados, WithoutIssuerNothingCanBeAddedWithoutDraweesANewOneStart
 
 // A drawee earlier builds stored with "`" for "'" is no duplicate of itself, and digits that do
 // not match the account (a mistyped 0200051332) store nothing until retyped at the cursor.
-TEST_F(VentanaLibrados, AChangedDraweeIsStoredOnceItsDigitsMatchAndIsNoDuplicateOfItself)
+TEST_F(VentanaLibrados, AChangedDraweeIsStoredOnceTheBankReadsItsReferenceAndItsDigitsMatch)
 {
     ASSERT_TRUE(arranque::Ejecuta("UPDATE [Librados( Datos )] SET Codigo_referencia='O`NEIL' WHERE Id_librado=1"));
     Selecciona(ArbolEmisor, 1);
@@ -371,14 +371,22 @@ TEST_F(VentanaLibrados, AChangedDraweeIsStoredOnceItsDigitsMatchAndIsNoDuplicate
     ConVentana([&](TfrmLibrados *v) {
         Elige(v, "O`NEIL");
         for (const auto &[caja, texto] :
-             {std::pair{v->txtCodReferencia, "O'NEIL"}, {v->txtDC, "99"}, {v->txtCuenta, "0200051323"}}) {
+             {std::pair{v->txtCodReferencia, "'!"}, {v->txtDC, "99"}, {v->txtCuenta, "0200051323"}}) {
             caja->setFocus();
             caja->selectAll();
             QTest::keyClicks(caja, texto);
         }
         QTest::keyClick(v->txtCuenta, Qt::Key_Return);
         ASSERT_EQ(cajas.Vistas.size(), 1u);
-        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), Texto(828));
+        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), FormateaTexto(Texto(889), "'!"))
+            << "signs the bank reads as blanks";
+        ASSERT_TRUE(Activa(v));
+        EXPECT_EQ(QApplication::focusWidget(), v->txtCodReferencia);
+        v->txtCodReferencia->selectAll();
+        QTest::keyClicks(v->txtCodReferencia, "O'NEIL");
+        QTest::keyClick(v->txtCodReferencia, Qt::Key_Return);
+        ASSERT_EQ(cajas.Vistas.size(), 2u);
+        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[1].texto), Texto(828));
         EXPECT_EQ(v->Estado(), 2) << "nothing stored";
         ASSERT_TRUE(Activa(v));
         EXPECT_EQ(QApplication::focusWidget(), v->txtDC);
