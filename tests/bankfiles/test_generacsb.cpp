@@ -5,8 +5,10 @@
 #include "Aplicacion.h"
 #include "Estructuracsb.h"
 #include "General.h"
+#include "Multiidioma.h"
 #include "Multiuser.h"
 #include "cobros.h"
+#include "copias.h"
 #include "fallos.h"
 #include "profile.h"
 #include "testutil.h"
@@ -477,6 +479,39 @@ TEST_F(GeneraCSB, BatchesLockedWhileTheRunWrites)
     EXPECT_EQ(bloqueos.front(), "1");
     EXPECT_EQ(Valor("SELECT Block FROM [Remesas()] WHERE Id_remesa=" + std::to_string(r), "Block"), "0");
     EXPECT_FALSE(multiuser.Pausado) << "the coordination goes on after the run";
+}
+
+// The run's pause outlasts two sweeps of another copy (in another process, sweeping once
+// the run has committed): the sweep released the batch, and the run's own unlock lowers
+// nothing again, neither the lock another copy took meanwhile nor, once registered anew,
+// a lock of its own.
+TEST_F(GeneraCSB, ASendSweptWhilePausedLeavesItsBatchToWhoeverHoldsItNow)
+{
+    for (const bool tomada : {true, false}) {
+        const int r = cobros::Remesa(emisorB, "EUR", tomada ? "Tomada" : "Libre");
+        cobros::AltaRecibo(r, libradoB, {});
+        ASSERT_TRUE(multiuser.IniciaMultiusuario());
+        copias::Copia otra(base.Ruta());
+        ASSERT_EQ(otra.Pide("registra").substr(0, 1), "1");
+        ProgresoCSB progreso;
+        progreso.Linea = [&](const std::string &linea) {
+            if (linea != Idioma.GetTexto(155))
+                return;
+            for (int pasada = 1; pasada <= 21; ++pasada)
+                otra.Pide("pasada");
+            if (tomada) {
+                EXPECT_EQ(otra.Pide("bloquea remesa " + std::to_string(r) + " 0"), "1");
+            }
+        };
+        _GeneradorCSB g(Peticion(1, "EUR", {{r, emisorB}}), progreso);
+        ASSERT_EQ(g.Genera(), ResultadoCSB::Generado);
+        multiuser.Execute(); // beats again: registered anew
+        const std::string block = "SELECT Block FROM [Remesas()] WHERE Id_remesa=" + std::to_string(r);
+        EXPECT_EQ(Valor(block, "Block"), tomada ? "1" : "0") << (tomada ? "the other copy's" : "no one's");
+        EXPECT_EQ(Valor("SELECT Block FROM [_Emisores( Datos )] WHERE Id_emisor=" + std::to_string(emisorB), "Block"),
+                  tomada ? "1" : "0");
+        multiuser.FinMultiusuario();
+    }
 }
 
 // Relative to the program folder when the copy lies in it, so the folder can move.

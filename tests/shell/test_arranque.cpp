@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <filesystem>
 #include <optional>
+#include <cstring>
 #include <random>
 #include <gtest/gtest.h>
 
@@ -488,6 +489,81 @@ TEST(Arranque, EveryWorkstationOpensTheSharedDatabaseItsSettingsName)
             EXPECT_FALSE(testutil::fileExists(carpeta.BD())) << que;
             if (c.configurada)
                 ini = testutil::readFile(carpeta.Ini());
+        }
+    }
+}
+
+// Settings taken by what they name, whatever wrote the ini ({P} this program folder, {A}
+// another one with its database and ini, {S} a shared folder, {PS} it spelled through {P},
+// {R} the folder above {P}): a path outside stays as written; another program folder's
+// database is asked about once, Enter keeping it; a recorded folder that holds this one
+// rebases nothing; a start that fails leaves the ini as it was.
+TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
+{
+    Carpeta otra;
+    testutil::writeFile(otra.Ini(), "");
+    testutil::TempDir comun;
+    std::filesystem::create_directory(comun.file("BD"));
+    std::filesystem::copy_file(SHIPPED_MCR, comun.file("BD/Orvanta.mcr"));
+    const struct {
+        const char *que, *ini;
+        int pregunta;     // the first message of the start (answered with Enter), 0 none
+        const char *base; // the database opened; null when the start fails
+        const char *csb19; // RutaCSB19 in the ini after the start
+    } casos[] = {
+        {"outside, spelled through the program folder",
+         "CarpetaPrograma={P}\nBaseDatos={PS}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={PS}CSB19", 0,
+         "{PS}BD/Orvanta.mdb", "{PS}CSB19"},
+        {"copied from another program folder, its database named whole",
+         "CarpetaPrograma={A}\nBaseDatos={A}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={A}CSB19", 780,
+         "{A}BD/Orvanta.mdb", "CSB19"},
+        {"this version's ini pointed at another program folder's database",
+         "CarpetaPrograma={P}\nBaseDatos={A}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19=CSB19", 780,
+         "{A}BD/Orvanta.mdb", "CSB19"},
+        {"recorded in the root", "CarpetaPrograma=/\nBaseDatos={S}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={S}CSB19", 0,
+         "{S}BD/Orvanta.mdb", "{S}CSB19"},
+        {"recorded in the folder above", "CarpetaPrograma={R}\nBaseDatos={S}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={S}CSB19",
+         0, "{S}BD/Orvanta.mdb", "{S}CSB19"},
+        {"a start that fails", "CarpetaPrograma={A}\nBaseDatos=/sin-montar/BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={A}CSB19",
+         781, nullptr, "{A}CSB19"},
+    };
+    for (const auto &c : casos) {
+        Carpeta carpeta;
+        const std::string p = carpeta.dir().path(), r = std::filesystem::path(p).parent_path().parent_path();
+        const std::string nombreComun = std::filesystem::path(comun.path()).parent_path().filename();
+        auto pon = [&](std::string texto) {
+            for (const auto &[de, a] : {std::pair{"{PS}", p + "../" + nombreComun + "/"}, std::pair{"{P}", p},
+                                        std::pair{"{A}", otra.dir().path()}, std::pair{"{S}", comun.path()},
+                                        std::pair{"{R}", r + "/"}})
+                for (size_t i; (i = texto.find(de)) != std::string::npos;)
+                    texto.replace(i, std::strlen(de), a);
+            return texto;
+        };
+        const std::string ini = "[GENERAL]\n" + pon(c.ini) + "\n";
+        testutil::writeFile(carpeta.Ini(), ini);
+        for (int vez = 0; vez < (c.base ? 2 : 1); ++vez) {
+            std::vector<QString> vistas;
+            {
+                Respondedor<QMessageBox> enter([&](QMessageBox *caja) {
+                    vistas.push_back(caja->text());
+                    QTest::keyClick(caja, Qt::Key_Return);
+                });
+                Ventanas ventanas;
+                EXPECT_EQ(ventanas.Main()->ArranqueFallido, !c.base) << c.que;
+                if (c.base) {
+                    EXPECT_EQ(ventanas.Main()->PathBD, pon(c.base)) << c.que;
+                }
+            }
+            const int pregunta = vez == 0 ? c.pregunta : 0;
+            ASSERT_EQ(vistas.size(), (pregunta ? 1u : 0u) + (c.base ? 0u : 1u)) << c.que << ", start " << vez;
+            EXPECT_TRUE(!pregunta || vistas[0].startsWith(Inicio(pregunta))) << c.que;
+            EXPECT_EQ(profile::readString(carpeta.Ini(), "GENERAL", "BaseDatos", "?"),
+                      c.base ? pon(c.base) : "/sin-montar/BD/Orvanta.mdb")
+                << c.que;
+            EXPECT_EQ(profile::readString(carpeta.Ini(), "FICHEROCSB", "RutaCSB19", "?"), pon(c.csb19)) << c.que;
+            if (!c.base) {
+                EXPECT_EQ(testutil::readFile(carpeta.Ini()), ini) << c.que << ": nothing written";
+            }
         }
     }
 }

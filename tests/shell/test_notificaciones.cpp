@@ -198,6 +198,30 @@ TEST_F(Notificaciones, NoticesDuringAModalWindowApplyInOrderAfterIt)
     EXPECT_EQ(m->lstGridRemesas->rowCount(), 2);
 }
 
+// Many notices posted while a window is open: closing it rebuilds the tree once for all.
+TEST_F(Notificaciones, NoticesQueuedDuringAModalWindowAreAppliedMerged)
+{
+    Selecciona(ArbolEmisor, 1);
+    m->lstGridRemesas->setCurrentCell(0, 3);
+    int arboles = 0;
+    QObject::connect(m->treeInfoGlobal->model(), &QAbstractItemModel::modelReset, [&] { ++arboles; });
+    AlMostrarse<TFormEditRemesas>([&](TFormEditRemesas *editor) {
+        for (int vez = 0; vez < 20; ++vez)
+            for (const auto &[nivel, id] : {std::pair{NIVEL_REMESAS, 1}, std::pair{NIVEL_TODO, 0},
+                                            std::pair{NIVEL_DOCUMENTOS, 1}, std::pair{NIVEL_REMESAS, vez % 3}}) {
+                ASSERT_EQ(copia->Pide("notifica " + std::to_string(nivel) + " " + std::to_string(id)), "ok");
+            }
+        App().Multiuser->LeeActualizaciones();
+        editor->cbtCancel->click();
+    });
+    m->cbtModificacion->trigger();
+    EXPECT_TRUE(arranque::Espera([&] { return m->AvisosPendientes() == 0; }));
+    Asienta();
+    EXPECT_EQ(arboles, 1);
+    EXPECT_EQ(TFormMain::IdNodo(m->NodoSeleccionado()), "1");
+    EXPECT_EQ(m->lstGridRemesas->rowCount(), 2);
+}
+
 TEST_F(Notificaciones, TheSendFileWindowReloadsItsBatchesForTheNoticesTheMainWindowTakes)
 {
     Selecciona(ArbolRemesa, 1);
@@ -218,12 +242,17 @@ TEST_F(Notificaciones, TheSendFileWindowReloadsItsBatchesForTheNoticesTheMainWin
         {NIVEL_REMESAS, 1, 2, true, "batches of an issuer in the tree, any user"},
         {NIVEL_TODO, 0, 2, true, "the organisation"},
     };
+    exportar->lstRemesas->topLevelItem(0)->setSelected(true); // batch 1, "Enero"
     for (const auto &c : casos) {
         const int antes = exportar->lstRemesas->topLevelItemCount();
         ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Remesas()] (Id_remesa,Id_emisor,Id_moneda,Descripcion) VALUES (" +
                                       std::to_string(siguiente++) + ",1,'EUR','Nueva')"));
         Avisa(c.nivel, c.id, c.usuario);
         EXPECT_EQ(exportar->lstRemesas->topLevelItemCount(), c.recarga ? siguiente - 8 : antes) << c.por;
+        const QList<QTreeWidgetItem *> seleccion = exportar->lstRemesas->selectedItems();
+        ASSERT_EQ(seleccion.size(), 1) << c.por << ": the clerk's selection stays";
+        EXPECT_EQ(seleccion[0]->text(TFormExportar::ColRemesa), QStringLiteral("1")) << c.por;
+        EXPECT_TRUE(exportar->cbtGenerar->isEnabled()) << c.por;
         Asienta();
     }
     exportar->hide();
