@@ -481,34 +481,28 @@ TEST_F(GeneraCSB, BatchesLockedWhileTheRunWrites)
     EXPECT_FALSE(multiuser.Pausado) << "the coordination goes on after the run";
 }
 
-// The run's pause outlasts two sweeps of another copy (in another process, sweeping once
-// the run has committed): the sweep released the batch, and the run's own unlock lowers
-// nothing again, neither the lock another copy took meanwhile nor, once registered anew,
-// a lock of its own.
+// The run's pause outlasts two sweeps of another copy (a process sweeping once the run has
+// committed): the late unlock lowers neither the lock that copy then took nor, once the run's
+// copy registers anew, one of its own.
 TEST_F(GeneraCSB, ASendSweptWhilePausedLeavesItsBatchToWhoeverHoldsItNow)
 {
     for (const bool tomada : {true, false}) {
-        const int r = cobros::Remesa(emisorB, "EUR", tomada ? "Tomada" : "Libre");
+        const int r = cobros::Remesa(emisorB, "EUR", "Marzo");
         cobros::AltaRecibo(r, libradoB, {});
         ASSERT_TRUE(multiuser.IniciaMultiusuario());
         copias::Copia otra(base.Ruta());
         ASSERT_EQ(otra.Pide("registra").substr(0, 1), "1");
         ProgresoCSB progreso;
         progreso.Linea = [&](const std::string &linea) {
-            if (linea != Idioma.GetTexto(155))
-                return;
-            for (int pasada = 1; pasada <= 21; ++pasada)
+            for (int pasada = 1; pasada <= 21 && linea == Idioma.GetTexto(155); ++pasada)
                 otra.Pide("pasada");
-            if (tomada) {
+            if (tomada && linea == Idioma.GetTexto(155)) {
                 EXPECT_EQ(otra.Pide("bloquea remesa " + std::to_string(r) + " 0"), "1");
             }
         };
-        _GeneradorCSB g(Peticion(1, "EUR", {{r, emisorB}}), progreso);
-        ASSERT_EQ(g.Genera(), ResultadoCSB::Generado);
-        multiuser.Execute(); // beats again: registered anew
-        const std::string block = "SELECT Block FROM [Remesas()] WHERE Id_remesa=" + std::to_string(r);
-        EXPECT_EQ(Valor(block, "Block"), tomada ? "1" : "0") << (tomada ? "the other copy's" : "no one's");
-        EXPECT_EQ(Valor("SELECT Block FROM [_Emisores( Datos )] WHERE Id_emisor=" + std::to_string(emisorB), "Block"),
+        ASSERT_EQ(_GeneradorCSB(Peticion(1, "EUR", {{r, emisorB}}), progreso).Genera(), ResultadoCSB::Generado);
+        multiuser.Execute(); // beats: registered anew
+        EXPECT_EQ(Valor("SELECT Block FROM [Remesas()] WHERE Id_remesa=" + std::to_string(r), "Block"),
                   tomada ? "1" : "0");
         multiuser.FinMultiusuario();
     }

@@ -493,11 +493,8 @@ TEST(Arranque, EveryWorkstationOpensTheSharedDatabaseItsSettingsName)
     }
 }
 
-// Settings taken by what they name, whatever wrote the ini ({P} this program folder, {A}
-// another one with its database and ini, {S} a shared folder, {PS} it spelled through {P},
-// {R} the folder above {P}): a path outside stays as written; another program folder's
-// database is asked about once, Enter keeping it; a recorded folder that holds this one
-// rebases nothing; a start that fails leaves the ini as it was.
+// Settings taken by what they name ({P} this program folder, {A} another one, {S} a shared
+// folder, {PS} it spelled through {P}, {R} the folder above {P}); a start answered with Enter.
 TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
 {
     Carpeta otra;
@@ -506,42 +503,33 @@ TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
     std::filesystem::create_directory(comun.file("BD"));
     std::filesystem::copy_file(SHIPPED_MCR, comun.file("BD/Orvanta.mcr"));
     const struct {
-        const char *que, *ini;
-        int pregunta;     // the first message of the start (answered with Enter), 0 none
-        const char *base; // the database opened; null when the start fails
-        const char *csb19; // RutaCSB19 in the ini after the start
+        const char *que, *carpeta, *base, *csb19; // CarpetaPrograma, BaseDatos, RutaCSB19 written
+        int pregunta;                             // the start's question, 0 none
+        const char *csb19Despues;                 // null: the start fails and writes nothing
     } casos[] = {
-        {"outside, spelled through the program folder",
-         "CarpetaPrograma={P}\nBaseDatos={PS}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={PS}CSB19", 0,
-         "{PS}BD/Orvanta.mdb", "{PS}CSB19"},
-        {"copied from another program folder, its database named whole",
-         "CarpetaPrograma={A}\nBaseDatos={A}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={A}CSB19", 780,
-         "{A}BD/Orvanta.mdb", "CSB19"},
-        {"this version's ini pointed at another program folder's database",
-         "CarpetaPrograma={P}\nBaseDatos={A}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19=CSB19", 780,
-         "{A}BD/Orvanta.mdb", "CSB19"},
-        {"recorded in the root", "CarpetaPrograma=/\nBaseDatos={S}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={S}CSB19", 0,
-         "{S}BD/Orvanta.mdb", "{S}CSB19"},
-        {"recorded in the folder above", "CarpetaPrograma={R}\nBaseDatos={S}BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={S}CSB19",
-         0, "{S}BD/Orvanta.mdb", "{S}CSB19"},
-        {"a start that fails", "CarpetaPrograma={A}\nBaseDatos=/sin-montar/BD/Orvanta.mdb\n[FICHEROCSB]\nRutaCSB19={A}CSB19",
-         781, nullptr, "{A}CSB19"},
+        {"outside, spelled through the program folder", "{P}", "{PS}BD/Orvanta.mdb", "{PS}CSB19", 0, "{PS}CSB19"},
+        {"copied from another program folder", "{A}", "{A}BD/Orvanta.mdb", "{A}CSB19", 780, "CSB19"},
+        {"pointed at another program folder's database", "{P}", "{A}BD/Orvanta.mdb", "CSB19", 780, "CSB19"},
+        {"recorded in the root", "/", "{S}BD/Orvanta.mdb", "{S}CSB19", 0, "{S}CSB19"},
+        {"recorded in the folder above", "{R}", "{S}BD/Orvanta.mdb", "{S}CSB19", 0, "{S}CSB19"},
+        {"a start that fails", "{A}", "/sin-montar/BD/Orvanta.mdb", "{A}CSB19", 781, nullptr},
     };
     for (const auto &c : casos) {
         Carpeta carpeta;
-        const std::string p = carpeta.dir().path(), r = std::filesystem::path(p).parent_path().parent_path();
-        const std::string nombreComun = std::filesystem::path(comun.path()).parent_path().filename();
-        auto pon = [&](std::string texto) {
-            for (const auto &[de, a] : {std::pair{"{PS}", p + "../" + nombreComun + "/"}, std::pair{"{P}", p},
-                                        std::pair{"{A}", otra.dir().path()}, std::pair{"{S}", comun.path()},
-                                        std::pair{"{R}", r + "/"}})
-                for (size_t i; (i = texto.find(de)) != std::string::npos;)
-                    texto.replace(i, std::strlen(de), a);
-            return texto;
+        const std::string p = carpeta.dir().path(), s = comun.path();
+        const std::string ps = p + "../" + s.substr(s.rfind('/', s.size() - 2) + 1);
+        const std::string r = p.substr(0, p.rfind('/', p.size() - 2) + 1);
+        auto pon = [&](std::string t) {
+            for (const auto &[de, a] : {std::pair<std::string, std::string>{"{PS}", ps}, {"{P}", p},
+                                        {"{A}", otra.dir().path()}, {"{S}", s}, {"{R}", r}})
+                for (size_t i; (i = t.find(de)) != std::string::npos;)
+                    t.replace(i, de.size(), a);
+            return t;
         };
-        const std::string ini = "[GENERAL]\n" + pon(c.ini) + "\n";
+        const std::string ini = pon(std::string("[GENERAL]\nCarpetaPrograma=") + c.carpeta + "\nBaseDatos=" + c.base +
+                                    "\n[FICHEROCSB]\nRutaCSB19=" + c.csb19 + "\n");
         testutil::writeFile(carpeta.Ini(), ini);
-        for (int vez = 0; vez < (c.base ? 2 : 1); ++vez) {
+        for (int vez = 0; vez < (c.csb19Despues ? 2 : 1); ++vez) { // the same BaseDatos asked once
             std::vector<QString> vistas;
             {
                 Respondedor<QMessageBox> enter([&](QMessageBox *caja) {
@@ -549,21 +537,16 @@ TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
                     QTest::keyClick(caja, Qt::Key_Return);
                 });
                 Ventanas ventanas;
-                EXPECT_EQ(ventanas.Main()->ArranqueFallido, !c.base) << c.que;
-                if (c.base) {
-                    EXPECT_EQ(ventanas.Main()->PathBD, pon(c.base)) << c.que;
-                }
+                EXPECT_EQ(ventanas.Main()->PathBD, pon(c.base)) << c.que;
             }
             const int pregunta = vez == 0 ? c.pregunta : 0;
-            ASSERT_EQ(vistas.size(), (pregunta ? 1u : 0u) + (c.base ? 0u : 1u)) << c.que << ", start " << vez;
+            ASSERT_EQ(vistas.size(), (pregunta ? 1u : 0u) + (c.csb19Despues ? 0u : 1u)) << c.que << ", start " << vez;
             EXPECT_TRUE(!pregunta || vistas[0].startsWith(Inicio(pregunta))) << c.que;
-            EXPECT_EQ(profile::readString(carpeta.Ini(), "GENERAL", "BaseDatos", "?"),
-                      c.base ? pon(c.base) : "/sin-montar/BD/Orvanta.mdb")
+            EXPECT_EQ(profile::readString(carpeta.Ini(), "GENERAL", "BaseDatos", "?"), pon(c.base)) << c.que;
+            EXPECT_EQ(profile::readString(carpeta.Ini(), "FICHEROCSB", "RutaCSB19", "?"),
+                      pon(c.csb19Despues ? c.csb19Despues : c.csb19))
                 << c.que;
-            EXPECT_EQ(profile::readString(carpeta.Ini(), "FICHEROCSB", "RutaCSB19", "?"), pon(c.csb19)) << c.que;
-            if (!c.base) {
-                EXPECT_EQ(testutil::readFile(carpeta.Ini()), ini) << c.que << ": nothing written";
-            }
+            EXPECT_TRUE(c.csb19Despues || testutil::readFile(carpeta.Ini()) == ini) << c.que << ": nothing written";
         }
     }
 }

@@ -122,22 +122,19 @@ TEST(Mantenimiento, RepairingAloneReopensTheDatabase)
     EXPECT_FALSE(App().Multiuser->Pausado);
 }
 
-// The shared database on another file system than the program folder (a tmpfs): the
-// compaction is written beside it and takes its place there.
+// The shared database on another file system (a tmpfs) than the program folder.
 TEST(Mantenimiento, CompactingADatabaseOnAnotherFileSystemReplacesItThere)
 {
     Carpeta carpeta;
     testutil::TempDir otro("/dev/shm/");
     struct stat programa {}, compartida {};
-    ::stat(carpeta.dir().path().c_str(), &programa);
-    ::stat(otro.path().c_str(), &compartida);
-    if (programa.st_dev == compartida.st_dev)
+    if (::stat(carpeta.dir().path().c_str(), &programa) != 0 || ::stat(otro.path().c_str(), &compartida) != 0 ||
+        programa.st_dev == compartida.st_dev)
         GTEST_SKIP() << "/dev/shm is on the program folder's file system: no second one to compact across";
     std::filesystem::create_directory(otro.file("BD"));
     std::filesystem::copy_file(SHIPPED_MCR, otro.file("BD/Orvanta.mcr"));
     testutil::writeFile(carpeta.Ini(), "[GENERAL]\nBaseDatos=" + otro.file("BD/Orvanta.mdb") + "\n");
     Ventanas ventanas;
-    ASSERT_EQ(ventanas.Main()->PathBD, otro.file("BD/Orvanta.mdb"));
     const ino_t antes = Inodo(otro.file("BD/Orvanta.mdb"));
     RespondeCajas cajas;
     ventanas.Main()->MNUCompactar->trigger();

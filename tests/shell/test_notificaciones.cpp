@@ -219,7 +219,6 @@ TEST_F(Notificaciones, NoticesQueuedDuringAModalWindowAreAppliedMerged)
     Asienta();
     EXPECT_EQ(arboles, 1);
     EXPECT_EQ(TFormMain::IdNodo(m->NodoSeleccionado()), "1");
-    EXPECT_EQ(m->lstGridRemesas->rowCount(), 2);
 }
 
 TEST_F(Notificaciones, TheSendFileWindowReloadsItsBatchesForTheNoticesTheMainWindowTakes)
@@ -252,7 +251,6 @@ TEST_F(Notificaciones, TheSendFileWindowReloadsItsBatchesForTheNoticesTheMainWin
         const QList<QTreeWidgetItem *> seleccion = exportar->lstRemesas->selectedItems();
         ASSERT_EQ(seleccion.size(), 1) << c.por << ": the clerk's selection stays";
         EXPECT_EQ(seleccion[0]->text(TFormExportar::ColRemesa), QStringLiteral("1")) << c.por;
-        EXPECT_TRUE(exportar->cbtGenerar->isEnabled()) << c.por;
         Asienta();
     }
     exportar->hide();

@@ -192,8 +192,7 @@ TEST(Salida, TheLastExitSweepsTheDeadButKeepsTheDatabaseOfACopyThatBeatLately)
     }
 }
 
-// The only copy leaves on a full disk: its own row, which it could not delete, is no other
-// copy; the message names the full disk.
+// The only copy leaves on a full disk: its own row, left undeleted, is no other copy.
 TEST(Salida, TheLastExitOnAFullDiskNamesTheFullDisk)
 {
     Carpeta carpeta;
@@ -205,8 +204,7 @@ TEST(Salida, TheLastExitOnAFullDiskNamesTheFullDisk)
         lleno.emplace(64 * 1024);
     }
     ASSERT_EQ(cajas.Vistas.size(), 1u);
-    EXPECT_TRUE(cajas.Vistas[0].texto.contains(cp1252::toQString(Idioma.GetTexto(916))))
-        << cajas.Vistas[0].texto.toStdString();
+    EXPECT_TRUE(cajas.Vistas[0].texto.contains(cp1252::toQString(Idioma.GetTexto(916))));
     EXPECT_TRUE(testutil::fileExists(carpeta.BD())) << "the data stays in the database";
 }
 
