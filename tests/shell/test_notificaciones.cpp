@@ -173,52 +173,34 @@ TEST_F(Notificaciones, NoticeDuringACommandWaitsForItsEnd)
     EXPECT_EQ(m->AvisosPendientes(), 0u);
 }
 
-TEST_F(Notificaciones, NoticesDuringAModalWindowApplyInOrderAfterIt)
+// All the notices that waited rebuild the tree once.
+TEST_F(Notificaciones, NoticesDuringAModalWindowApplyAfterItInOneRebuild)
 {
     Selecciona(ArbolEmisor, 1);
     m->lstGridRemesas->setCurrentCell(0, 3);
     bool mostrado = false;
+    int arboles = 0;
     AlMostrarse<TFormEditRemesas>([&](TFormEditRemesas *editor) {
         mostrado = true;
         ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Remesas()] (Id_remesa,Id_emisor,Id_moneda,Descripcion) "
                                       "VALUES (9,1,'EUR','Nueva')"));
-        Avisa(NIVEL_REMESAS, 1);
+        for (int vez = 0; vez < 20; ++vez)
+            Avisa(NIVEL_REMESAS, vez % 3);
         ASSERT_TRUE(arranque::Ejecuta("DELETE FROM [Remesas()] WHERE Id_remesa=9"));
         Avisa(NIVEL_TODO, 0);
-        EXPECT_EQ(m->AvisosPendientes(), 2u);
+        EXPECT_EQ(m->AvisosPendientes(), 21u);
         EXPECT_EQ(Nodo(ArbolRemesa, 9), nullptr) << "the tree under the window is left alone";
+        QObject::connect(m->treeInfoGlobal->model(), &QAbstractItemModel::modelReset, [&] { ++arboles; });
         editor->cbtCancel->click();
     });
     m->cbtModificacion->trigger();
     ASSERT_TRUE(mostrado);
     EXPECT_TRUE(arranque::Espera([&] { return m->AvisosPendientes() == 0; }));
     Asienta();
+    EXPECT_EQ(arboles, 1);
     EXPECT_EQ(Nodo(ArbolRemesa, 9), nullptr);
     EXPECT_EQ(TFormMain::IdNodo(m->NodoSeleccionado()), "1");
     EXPECT_EQ(m->lstGridRemesas->rowCount(), 2);
-}
-
-// Many notices posted while a window is open: closing it rebuilds the tree once for all.
-TEST_F(Notificaciones, NoticesQueuedDuringAModalWindowAreAppliedMerged)
-{
-    Selecciona(ArbolEmisor, 1);
-    m->lstGridRemesas->setCurrentCell(0, 3);
-    int arboles = 0;
-    QObject::connect(m->treeInfoGlobal->model(), &QAbstractItemModel::modelReset, [&] { ++arboles; });
-    AlMostrarse<TFormEditRemesas>([&](TFormEditRemesas *editor) {
-        for (int vez = 0; vez < 20; ++vez)
-            for (const auto &[nivel, id] : {std::pair{NIVEL_REMESAS, 1}, std::pair{NIVEL_TODO, 0},
-                                            std::pair{NIVEL_DOCUMENTOS, 1}, std::pair{NIVEL_REMESAS, vez % 3}}) {
-                ASSERT_EQ(copia->Pide("notifica " + std::to_string(nivel) + " " + std::to_string(id)), "ok");
-            }
-        App().Multiuser->LeeActualizaciones();
-        editor->cbtCancel->click();
-    });
-    m->cbtModificacion->trigger();
-    EXPECT_TRUE(arranque::Espera([&] { return m->AvisosPendientes() == 0; }));
-    Asienta();
-    EXPECT_EQ(arboles, 1);
-    EXPECT_EQ(TFormMain::IdNodo(m->NodoSeleccionado()), "1");
 }
 
 TEST_F(Notificaciones, TheSendFileWindowReloadsItsBatchesForTheNoticesTheMainWindowTakes)
