@@ -499,7 +499,7 @@ TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
 {
     Carpeta otra;
     testutil::writeFile(otra.Ini(), "");
-    testutil::TempDir comun;
+    testutil::TempDir comun; // holding a database, and no ini
     std::filesystem::create_directory(comun.file("BD"));
     std::filesystem::copy_file(SHIPPED_MCR, comun.file("BD/Orvanta.mcr"));
     const struct {
@@ -530,18 +530,11 @@ TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
                                     "\n[FICHEROCSB]\nRutaCSB19=" + c.csb19 + "\n");
         testutil::writeFile(carpeta.Ini(), ini);
         for (int vez = 0; vez < (c.csb19Despues ? 2 : 1); ++vez) { // the same BaseDatos asked once
-            std::vector<QString> vistas;
-            {
-                Respondedor<QMessageBox> enter([&](QMessageBox *caja) {
-                    vistas.push_back(caja->text());
-                    QTest::keyClick(caja, Qt::Key_Return);
-                });
-                Ventanas ventanas;
-                EXPECT_EQ(ventanas.Main()->PathBD, pon(c.base)) << c.que;
-            }
+            RespondeCajas enter({QMessageBox::NoButton});
+            EXPECT_EQ(Ventanas().Main()->PathBD, pon(c.base)) << c.que;
             const int pregunta = vez == 0 ? c.pregunta : 0;
-            ASSERT_EQ(vistas.size(), (pregunta ? 1u : 0u) + (c.csb19Despues ? 0u : 1u)) << c.que << ", start " << vez;
-            EXPECT_TRUE(!pregunta || vistas[0].startsWith(Inicio(pregunta))) << c.que;
+            ASSERT_EQ(enter.Vistas.size(), (pregunta ? 1u : 0u) + !c.csb19Despues) << c.que << ", start " << vez;
+            EXPECT_TRUE(!pregunta || enter.Vistas[0].texto.startsWith(Inicio(pregunta))) << c.que;
             EXPECT_EQ(profile::readString(carpeta.Ini(), "GENERAL", "BaseDatos", "?"), pon(c.base)) << c.que;
             EXPECT_EQ(profile::readString(carpeta.Ini(), "FICHEROCSB", "RutaCSB19", "?"),
                       pon(c.csb19Despues ? c.csb19Despues : c.csb19))
