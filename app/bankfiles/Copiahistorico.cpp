@@ -54,7 +54,7 @@ std::string Escrita(const std::string &descripcion)
 {
     const bool otroSistema =
         descripcion.find('\\') != std::string::npos || (descripcion.size() > 1 && descripcion[1] == ':');
-    return descripcion.empty() || otroSistema ? std::string() : progdir::resolved(descripcion);
+    return descripcion.empty() || otroSistema ? std::string() : progdir::normal(descripcion);
 }
 
 } // namespace
@@ -96,10 +96,10 @@ CopiaHistorico BuscaCopiaHistorico(const std::string &descripcion, const std::st
                                    const std::string &carpetaHistorico)
 {
     CopiaHistorico copia;
-    const std::string carpeta = progdir::resolved(carpetaHistorico);
+    const std::string carpeta = progdir::normal(carpetaHistorico);
     const std::string nombre = NombreFichero(descripcion), escrita = Escrita(descripcion);
     const bool sinNombre = nombre.empty() || nombre == "." || nombre == "..";
-    const std::string propia = sinNombre ? std::string() : progdir::resolved(carpeta + "/" + nombre);
+    const std::string propia = sinNombre ? std::string() : progdir::normal(carpeta + "/" + nombre);
     const bool escritaAqui = !escrita.empty() && Carpeta(escrita) == carpeta;
     if (!huella.empty())
         copia.Buscada = {propia, escrita};

@@ -214,6 +214,10 @@ void TFormExportar::CargaRemesasPresentador()
 {
     if (Generando)
         return;
+    std::set<QString> seleccionadas;
+    for (const QTreeWidgetItem *item : lstRemesas->selectedItems())
+        seleccionadas.insert(item->text(ColRemesa));
+    const QString actual = lstRemesas->currentItem() ? lstRemesas->currentItem()->text(ColRemesa) : QString();
     lstRemesas->clear();
     cbtGenerar->setEnabled(false);
     std::string presentador = Main()->GetIdPresentadorSeleccionado();
@@ -244,6 +248,21 @@ void TFormExportar::CargaRemesasPresentador()
                       " AND [Documentos()].Situacion=0 AND [Documentos()].Activo=true;",
                   [&suma](char *fila, char *, int) { suma = GetCampo("ImporteActivos", fila); });
         item->setText(ColImporte, cp1252::toQString(FormatImporte(suma == "NULL" ? "0" : suma, moneda)));
+    }
+    Reselecciona(seleccionadas, actual);
+}
+
+void TFormExportar::Reselecciona(const std::set<QString> &ids, const QString &actual)
+{
+    QString moneda;
+    for (int i = 0; i < lstRemesas->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lstRemesas->topLevelItem(i);
+        if (item->text(ColRemesa) == actual)
+            lstRemesas->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        if (!ids.count(item->text(ColRemesa)) || (!moneda.isEmpty() && item->text(ColMoneda) != moneda))
+            continue;
+        moneda = item->text(ColMoneda);
+        item->setSelected(true);
     }
 }
 
@@ -284,6 +303,7 @@ void TFormExportar::cbtGenerarClick()
     }
     Generando = false;
     if (generado) {
+        lstRemesas->clearSelection();
         CargaRemesasPresentador();
         lstRemesas->setFocus();
     }

@@ -32,8 +32,10 @@ public:
     // died are put in place or removed first.
     void FormShow();
     // Refills lstRemesas with the selected presenter's batches, by issuer name and
-    // description, each with the sum of its active bills; nothing while Generando. The main
-    // window's change-notice handler calls it while the window shows.
+    // description, each with the sum of its active bills; nothing while Generando. The
+    // batches the user had selected stay selected while listed in the currency of the
+    // first of them, and the current one stays current. The main window's change-notice
+    // handler calls it while the window shows.
     void CargaRemesasPresentador();
     // Enables cbtGenerar while a batch is selected; a batch selected in another currency
     // than the others is deselected with message 153.
@@ -73,6 +75,9 @@ private:
     // The totals of the file written, or zero (amounts as the currency shows them) without one.
     void Totales(const _GeneradorCSB *generador, const std::string &moneda);
     void Linea(const std::string &texto);
+    // Selects again the listed batches whose ids are ids, in the currency of the first of
+    // them, and makes the batch actual current.
+    void Reselecciona(const std::set<QString> &ids, const QString &actual);
 };
 
 // The program's history folder, ending with "/"; the program folder for an empty setting.

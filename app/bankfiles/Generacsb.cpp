@@ -431,7 +431,7 @@ bool _GeneradorCSB::Reserva(Salida &salida, Salida &historico, long long desde)
 
 bool _GeneradorCSB::ReservaHistoria(Transaccion &transaccion, Salida &salida, Salida &historico)
 {
-    const std::string copia = Literal(progdir::resolved(Historico));
+    const std::string copia = Literal(progdir::normal(Historico));
     bool bien = transaccion.Abierta();
     m_historicos.clear();
     for (const RemesaCSB &r : m_peticion.Remesas) {
@@ -458,7 +458,7 @@ bool _GeneradorCSB::ReservaHistoria(Transaccion &transaccion, Salida &salida, Sa
         return false;
     Linea(166, Nombre + "'");
     int filas = 0;
-    if (DBExecSQL("UPDATE [Historicos( Remesas )] SET Descripcion=" + Literal(progdir::resolved(Historico)) +
+    if (DBExecSQL("UPDATE [Historicos( Remesas )] SET Descripcion=" + Literal(progdir::normal(Historico)) +
                       " WHERE Id_historico IN (" + Ids(m_historicos) + ");",
                   filas)
             .empty())

@@ -187,9 +187,10 @@ bool TieneTablasDelPrograma();
 
 // Removes what runs killed while writing the copy, rebuilding the database or compacting it
 // left behind: in the database's folder, the temporary files that vasqdb and
-// GuardaBDCifrada make beside the database and beside its copy, marked as VASQ_TEMP_MARK
-// says (".Orvanta.mcr.k3J9aQ.vasqtmp", ".Orvanta.mcr.vasqtmp"); in the program folder, the
-// compaction's target and its marked temporaries. Only for a caller that holds the
+// GuardaBDCifrada make beside the database, beside its copy and beside the compaction's
+// target, marked as VASQ_TEMP_MARK says (".Orvanta.mcr.k3J9aQ.vasqtmp",
+// ".Orvanta.mcr.vasqtmp"); in the program folder, the compaction's target of earlier
+// versions ("tmp.mdb") and its marked temporaries. Only for a caller that holds the
 // database alone (VASQ_LockExclusive), so that no running copy is writing one; any other
 // file stays, a user's backup ("Orvanta.mcr.190126") and an earlier build's unmarked
 // temporary alike.
@@ -199,8 +200,9 @@ void BorraTemporales(std::string_view rutaBD);
 // and removed); false for a folder that does not exist or cannot be written.
 bool SePuedeEscribirJunto(std::string_view ruta);
 
-// The compaction's target: "tmp.mdb" in the program folder.
-std::string RutaCompactacion();
+// The compaction's target: beside the database at rutaBD, on its file system, so that it
+// is renamed over the database; a temporary's name (".Orvanta.mdb.compacta.vasqtmp").
+std::string RutaCompactacion(std::string_view rutaBD);
 
 // The wait cursor while the object lives; nothing without a QApplication.
 class CursorEspera {

@@ -351,14 +351,15 @@ bool SePuedeEscribirJunto(std::string_view ruta)
     return true;
 }
 
-std::string RutaCompactacion()
+std::string RutaCompactacion(std::string_view rutaBD)
 {
-    return progdir::file("tmp.mdb");
+    return RutaTemporal(std::string(rutaBD), ".compacta");
 }
 
 void BorraTemporales(std::string_view rutaBD)
 {
-    const std::string bd(rutaBD), compactacion = RutaCompactacion();
-    BorraTemporalesDe(Carpeta(bd), {NombreFichero(bd), NombreFichero(RutaCopiaBD(bd))}, false);
-    BorraTemporalesDe(Carpeta(compactacion), {NombreFichero(compactacion)}, true);
+    const std::string bd(rutaBD);
+    BorraTemporalesDe(Carpeta(bd),
+                      {NombreFichero(bd), NombreFichero(RutaCopiaBD(bd)), NombreFichero(RutaCompactacion(bd))}, false);
+    BorraTemporalesDe(progdir::path(), {"tmp.mdb"}, true);
 }

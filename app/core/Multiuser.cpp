@@ -12,7 +12,9 @@
 #include "vasqdb.h"
 
 #include <QPointer>
+#include <array>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 using namespace multiusersql;
@@ -164,8 +166,9 @@ bool _multiuser::UltimaSalida()
     std::vector<std::string> filas;
     if (!Consulta("SELECT Num_Aplicacion,Hora FROM [Aplicaciones()];", filas))
         return false;
+    // This copy's own row is left when its exit could not delete it (a full disk).
     for (const std::string &fila : filas)
-        if (Reciente(GetCampo("Hora", fila)))
+        if (Numero(fila, "Num_Aplicacion", 0) != Num_Aplicacion && Reciente(GetCampo("Hora", fila)))
             return false;
     if (filas.empty())
         return true;
@@ -331,6 +334,13 @@ void _multiuser::ActualizaHora()
         RecuperaBloqueos();
     if (!PathIni.empty())
         profile::writeString(PathIni, "GENERAL", "Num_Aplic", hora + std::to_string(Num_Aplicacion));
+    m_latido.start();
+}
+
+void _multiuser::Late()
+{
+    if (!m_latido.isValid() || m_latido.hasExpired(kIntervaloPasada))
+        ActualizaHora();
 }
 
 void _multiuser::LlamaTimeOut()
@@ -393,15 +403,19 @@ void _multiuser::LeeActualizaciones()
     }
 
     const QPointer<_multiuser> vivo(this);
+    std::set<std::array<int, 3>> dados;
     for (const std::string &fila : filas) {
-        if (Numero(fila, "Num_Aplicacion", 0) == Num_Aplicacion || !Host.ProcesaActualizacion)
+        const std::array<int, 3> aviso = {Numero(fila, "Id_Usuario", 0), Numero(fila, "Nivel", 0),
+                                          Numero(fila, "Id_Actualizar", 0)};
+        if (Numero(fila, "Num_Aplicacion", 0) == Num_Aplicacion || !Host.ProcesaActualizacion ||
+            !dados.insert(aviso).second)
             continue;
         Inactividad.Refrescando = true;
-        Host.ProcesaActualizacion(Numero(fila, "Id_Usuario", 0), Numero(fila, "Nivel", 0),
-                                  Numero(fila, "Id_Actualizar", 0));
+        Host.ProcesaActualizacion(aviso[0], aviso[1], aviso[2]);
         Inactividad.Refrescando = false;
         if (!vivo || !Activo())
             return;
+        Late();
     }
 }
 

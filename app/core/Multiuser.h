@@ -29,6 +29,7 @@
 // through the logged SQL layer (DBGetData, DBExecSQL).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTime>
 #include <QTimer>
@@ -106,10 +107,11 @@ public:
     bool FinMultiusuario();
 
     // The last exit's decision, once this copy holds the database alone (no other copy has
-    // it open, so a row left in the registry is a copy that died): true when no row is
-    // left or every row left is dead, after deleting those rows and, as the last copy out,
-    // setting every Block to 0 and deleting every notice. False, changing nothing, when a
-    // row's heartbeat is within the sweep's window of this copy's clock (a copy that may
+    // it open, so a row left in the registry is a copy that died, or this copy's own when
+    // its unregistration could not delete it): true when no row is left or every row left
+    // is dead or this copy's, after deleting those rows and, as the last copy out, setting
+    // every Block to 0 and deleting every notice. False, changing nothing, when another
+    // copy's heartbeat is within the sweep's window of this copy's clock (a copy that may
     // still run, whatever the lock said) or the registry cannot be read.
     bool UltimaSalida();
 
@@ -162,6 +164,11 @@ public:
     // counters match its records again.
     void ActualizaHora();
 
+    // The heartbeat, when the last one is a pass old or more: for work on the main thread
+    // that runs long between two passes (notices applied one after another), so that the
+    // copy is never taken for dead while it works.
+    void Late();
+
     // Runs the host's TimeOutInactividad (which ends the program or resets the count).
     void LlamaTimeOut();
 
@@ -175,8 +182,9 @@ public:
     // of [Aplicaciones()] into NumAplicaciones (a failed or zero count skips the read);
     // writes the last notice read to this copy's row and deletes every notice that each
     // registered copy has read (a copy alone deletes its own); hands each other copy's
-    // notice to the host's ProcesaActualizacion with Refrescando set. A copy never applies
-    // its own notices. Writes nothing per notice.
+    // notice to the host's ProcesaActualizacion with Refrescando set, once for notices
+    // that say the same (user, level and id), beating between them (Late). A copy never
+    // applies its own notices. Writes nothing per notice.
     void LeeActualizaciones();
 
     // ---- Row locks ----
@@ -222,6 +230,10 @@ public:
     int GetBloqueoEmisor(int id);
     int GetBloqueoRemesa(int id);
     int GetBloqueoDocumento(int id);
+
+    // True when another registered copy holds a shared lock of the batch of its own (not a
+    // selection or a chain): as a send holds its batches while it writes the file.
+    bool RemesaCompartidaPorOtra(int id);
 
     // A template and all its items: Block set to 1 only from 0. Locking first releases
     // this copy's previous template; true when the template was locked (it becomes
@@ -289,6 +301,7 @@ private:
     int m_leidaGuardada = 0; // the last notice read as this copy's row holds it
     std::vector<std::string> m_horasBarrido, m_numerosBarrido;
     std::function<QTime()> m_reloj; // the heartbeat's clock; the system clock when unset
+    QElapsedTimer m_latido;         // since the last heartbeat
 
     friend class MultiuserPrueba; // the tests' clock
 };

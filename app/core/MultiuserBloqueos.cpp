@@ -82,13 +82,19 @@ _multiuser::Atomica::Atomica(_multiuser &m)
 
 _multiuser::Atomica::~Atomica()
 {
+    Deshaz();
+}
+
+void _multiuser::Atomica::Deshaz()
+{
     if (m_confirmada)
         return;
+    m_confirmada = true;
     if (m_abierta)
         C_Rollback();
     for (size_t i = 0; i < m_antes.size(); ++i)
         m_m.*kMiembros[i] = m_antes[i];
-    m_m.m_compartidos = std::move(m_compartidosAntes);
+    m_m.m_compartidos = m_compartidosAntes;
 }
 
 bool _multiuser::Atomica::Confirma()
@@ -102,9 +108,18 @@ bool _multiuser::Atomica::ConfirmaTomada()
     return m_abierta && (m_m.Num_Aplicacion == 0 || m_m.GuardaRegistros() > 0) && Confirma();
 }
 
-bool _multiuser::Atomica::ConfirmaSoltada()
+bool _multiuser::Atomica::ConfirmaSoltada(const std::function<void()> &olvida)
 {
-    return m_abierta && (m_m.Num_Aplicacion == 0 || m_m.GuardaRegistros() >= 0) && Confirma();
+    if (!m_abierta)
+        return false;
+    const int fila = m_m.Num_Aplicacion == 0 ? 1 : m_m.GuardaRegistros();
+    if (fila > 0)
+        return Confirma();
+    if (fila == 0) {
+        Deshaz();
+        olvida();
+    }
+    return false;
 }
 
 int *_multiuser::Registro(Nivel nivel)
@@ -234,9 +249,10 @@ bool _multiuser::Bloquea(Nivel nivel, int id, bool exclusivo)
 bool _multiuser::Desbloquea(Nivel nivel, int id, bool conservar)
 {
     Atomica atomica(*this);
+    const auto olvida = [&] { OlvidaBloqueo(nivel, id, conservar); };
     if (Decrementa(nivel, id))
-        OlvidaBloqueo(nivel, id, conservar);
-    atomica.ConfirmaSoltada();
+        olvida();
+    atomica.ConfirmaSoltada(olvida);
     return true;
 }
 
@@ -270,19 +286,21 @@ bool _multiuser::DesbloqueaRemesa(int id, bool conservar) { return Desbloquea(Ni
 bool _multiuser::DesbloqueaDocumento(int id)
 {
     Atomica atomica(*this);
+    const auto olvida = [&] { OlvidaRegistro(Nivel::Documento, id); };
     if (Decrementa(Nivel::Documento, id))
-        OlvidaRegistro(Nivel::Documento, id);
-    atomica.ConfirmaSoltada();
+        olvida();
+    atomica.ConfirmaSoltada(olvida);
     return true;
 }
 
 bool _multiuser::DesbloqueaLibrado(int id, bool cadena)
 {
     Atomica atomica(*this);
-    if (!Decrementa(Nivel::Librado, id, cadena))
-        return false;
-    OlvidaBloqueo(Nivel::Librado, id, !cadena);
-    return atomica.ConfirmaSoltada();
+    const auto olvida = [&] { OlvidaBloqueo(Nivel::Librado, id, !cadena); };
+    const bool bajado = Decrementa(Nivel::Librado, id, cadena);
+    if (bajado)
+        olvida();
+    return atomica.ConfirmaSoltada(olvida) && bajado;
 }
 
 int _multiuser::GetBloqueoUsuario(int id) { return GetBloqueo(Nivel::Usuario, id); }
@@ -291,6 +309,17 @@ int _multiuser::GetBloqueoPresentador(int id) { return GetBloqueo(Nivel::Present
 int _multiuser::GetBloqueoEmisor(int id) { return GetBloqueo(Nivel::Emisor, id); }
 int _multiuser::GetBloqueoRemesa(int id) { return GetBloqueo(Nivel::Remesa, id); }
 int _multiuser::GetBloqueoDocumento(int id) { return GetBloqueo(Nivel::Documento, id); }
+
+bool _multiuser::RemesaCompartidaPorOtra(int id)
+{
+    const std::string bloqueo = ";" + std::to_string(int(Nivel::Remesa)) + ":" + std::to_string(id) + ";";
+    std::string fila;
+    PrimeraFila(FormatoSQL("SELECT Num_Aplicacion FROM [Aplicaciones()] WHERE Num_Aplicacion<>%d AND "
+                           "instr(';' || Reg_Compartidos, '%s')>0;",
+                           Num_Aplicacion, bloqueo.c_str()),
+                fila);
+    return !fila.empty();
+}
 
 // ---- Templates: Block is a flag on the template and on each of its items ----
 
@@ -324,11 +353,14 @@ bool _multiuser::BloqueaPlantilla(int id)
 bool _multiuser::DesbloqueaPlantilla(int id)
 {
     Atomica atomica(*this);
-    if (!LiberaPlantilla(id))
-        return false;
-    if (Reg_Plantilla == id)
-        Reg_Plantilla = 0;
-    return atomica.ConfirmaSoltada();
+    const auto olvida = [&] {
+        if (Reg_Plantilla == id)
+            Reg_Plantilla = 0;
+    };
+    const bool liberada = LiberaPlantilla(id);
+    if (liberada)
+        olvida();
+    return atomica.ConfirmaSoltada(olvida) && liberada;
 }
 
 // ---- Login and selection ----
@@ -344,23 +376,28 @@ bool _multiuser::RegistraUsuarioLogin(int idUsuario)
 void _multiuser::DesbloqueaUsuarioLogin()
 {
     Atomica atomica(*this);
+    const auto olvida = [this] { Id_UsuarioLogineado = 0; };
     if (Id_UsuarioLogineado > 0)
         Decrementa(Nivel::Usuario, Id_UsuarioLogineado);
-    Id_UsuarioLogineado = 0;
-    atomica.ConfirmaSoltada();
+    olvida();
+    atomica.ConfirmaSoltada(olvida);
 }
 
 void _multiuser::LiberaSeleccion()
 {
     Atomica atomica(*this);
-    for (Nivel nivel : {Nivel::Usuario, Nivel::Empresa, Nivel::Presentador, Nivel::Emisor, Nivel::Remesa}) {
-        const int sel = *Seleccion(nivel);
-        if (sel > 0) {
-            Decrementa(nivel, sel);
+    std::vector<std::pair<Nivel, int>> seleccion;
+    for (Nivel nivel : {Nivel::Usuario, Nivel::Empresa, Nivel::Presentador, Nivel::Emisor, Nivel::Remesa})
+        if (const int sel = *Seleccion(nivel); sel > 0)
+            seleccion.emplace_back(nivel, sel);
+    const auto olvida = [&] {
+        for (const auto &[nivel, sel] : seleccion)
             OlvidaRegistro(nivel, sel);
-        }
-    }
-    atomica.ConfirmaSoltada();
+    };
+    for (const auto &[nivel, sel] : seleccion)
+        Decrementa(nivel, sel);
+    olvida();
+    atomica.ConfirmaSoltada(olvida);
 }
 
 bool _multiuser::Selecciona(Nivel nivel, int id)

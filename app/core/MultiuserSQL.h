@@ -7,6 +7,7 @@
 #include "Multiuser.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +49,15 @@ public:
     // without a number has no row to name them); true when written.
     bool ConfirmaTomada();
     // A lock released: commits once the copy's row, when it has one, names its records as
-    // they are now; true when written.
-    bool ConfirmaSoltada();
+    // they are now; true when written. When the copy's row is gone (a sweep took the copy
+    // for dead, or it left), what the row named was released with it: nothing is lowered
+    // again (rolled back, the records put back) and olvida forgets the lock all the same.
+    bool ConfirmaSoltada(const std::function<void()> &olvida);
 
 private:
+    // Rolls back and puts the records back, once.
+    void Deshaz();
+
     static constexpr int _multiuser::*kMiembros[] = {
         &_multiuser::Id_UsuarioLogineado, &_multiuser::Reg_Usuario, &_multiuser::Reg_Empresa,
         &_multiuser::Reg_Presentador,     &_multiuser::Reg_Emisor,  &_multiuser::Reg_Remesa,

@@ -74,62 +74,110 @@ constexpr std::pair<const char *, const char *> kRutas[] = {
 // Where the ini records the program folder it was last written in.
 constexpr const char *kCarpetaPrograma = "CarpetaPrograma";
 
-// Every path setting that lies in the folder desde (ending with "/") written relative to the
-// program folder: what the ini named there, it names here.
-void RebasaRutas(const std::string &ini, const std::string &desde)
+// Where the ini records the BaseDatos that the user kept, asked whether it should give way
+// to this folder's own database: the same text is not asked about again.
+constexpr const char *kBaseDatosConfirmada = "BaseDatosConfirmada";
+
+// The settings as the start decides them: the ini's, with the changes decided so far. They
+// reach the ini only once the start has its database (Escribe): a start that fails leaves
+// the ini as it was.
+class AjustesArranque {
+public:
+    explicit AjustesArranque(std::string ini) : m_ini(std::move(ini)) {}
+
+    std::string Lee(const char *seccion, const char *clave) const
+    {
+        for (const Cambio &c : m_cambios)
+            if (c.seccion == seccion && c.clave == clave)
+                return c.valor;
+        return profile::readString(m_ini, seccion, clave, "");
+    }
+    void Pon(const char *seccion, const char *clave, const std::string &valor)
+    {
+        std::erase_if(m_cambios, [&](const Cambio &c) { return c.seccion == seccion && c.clave == clave; });
+        m_cambios.push_back({seccion, clave, valor});
+    }
+    void Escribe() const
+    {
+        for (const Cambio &c : m_cambios)
+            profile::writeString(m_ini, c.seccion, c.clave, c.valor);
+    }
+
+private:
+    struct Cambio {
+        std::string seccion, clave, valor;
+    };
+    std::string m_ini;
+    std::vector<Cambio> m_cambios;
+};
+
+// Every path setting named whole that lies in the folder desde (compared by what they name)
+// written relative to the program folder: what the ini named there, it names here.
+// BaseDatos only with base.
+void RebasaRutas(AjustesArranque &ajustes, const std::string &desde, bool base)
 {
-    for (const auto &[seccion, clave] : kRutas)
-        if (const std::string ruta = profile::readString(ini, seccion, clave, ""); ruta.rfind(desde, 0) == 0)
-            profile::writeString(ini, seccion, clave, ruta.substr(desde.size()));
+    for (const auto &[seccion, clave] : kRutas) {
+        const std::string ruta = ajustes.Lee(seccion, clave);
+        if (ruta.empty() || ruta.front() != '/' || (!base && std::string_view(clave) == "BaseDatos"))
+            continue;
+        if (const std::optional<std::string> dentro = progdir::below(ruta, desde))
+            ajustes.Pon(seccion, clave, *dentro);
+    }
 }
 
-// An ini that does not say where it was written (an earlier build's) naming, while this
-// folder has a database of its own, the database of another program folder or one whose
-// folder is gone: this folder may have been copied or moved from there, or work on that
-// database on purpose, and only the user can tell. Asked, naming both databases; the
-// default answer keeps the ini as it is.
-void PreguntaSiEsDeOtraCarpeta(const std::string &ini)
+// BaseDatos naming, while this folder has a database of its own, the database of another
+// program folder (origen, the folder the ini came from, when it lies there; else the folder
+// above the database's, when it holds an Orvanta.INI) or one whose folder is gone: this
+// folder may have been copied or moved from there, or work on that database on purpose, and
+// only the user can tell, whatever wrote the ini. Asked, naming both databases; the default
+// answer keeps the settings, and the same BaseDatos is not asked about again.
+void PreguntaSiEsDeOtraCarpeta(AjustesArranque &ajustes, const std::string &origen)
 {
-    const std::string base = profile::readString(ini, "GENERAL", "BaseDatos", "");
-    if (base.empty() || base.front() != '/' ||
+    const std::string base = ajustes.Lee("GENERAL", "BaseDatos");
+    if (base.empty() || base.front() != '/' || base == ajustes.Lee("GENERAL", kBaseDatosConfirmada) ||
         (!Existe(progdir::file(RutaCopiaBD(kBaseDatos))) && !Existe(progdir::file(kBaseDatos))))
         return;
     const std::string carpetaBD = base.substr(0, base.rfind('/'));
-    const std::string otra = carpetaBD.substr(0, carpetaBD.rfind('/') + 1);
+    const bool deOrigen = !origen.empty() && progdir::below(base, origen);
+    const std::string otra = deOrigen ? origen : carpetaBD.substr(0, carpetaBD.rfind('/') + 1);
     const bool ida = !Existe(carpetaBD);
-    if (otra.size() <= 1 || (!ida && !Existe(otra + "Orvanta.INI")))
+    if (otra.size() <= 1 || (!ida && !deOrigen && !Existe(otra + "Orvanta.INI")))
         return;
     const std::string propia = progdir::file(kBaseDatos);
     const std::string texto = ida ? FormateaTexto(::Idioma.GetTexto(781), base, carpetaBD, otra, propia)
                                   : FormateaTexto(::Idioma.GetTexto(780), base, otra, propia);
     if (CajaMensaje(texto, ::Idioma.GetTexto(6), IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) !=
-        RespuestaSi)
+        RespuestaSi) {
+        ajustes.Pon("GENERAL", kBaseDatosConfirmada, base);
         return;
-    RebasaRutas(ini, otra);
-    profile::writeString(ini, "GENERAL", "BaseDatos", kBaseDatos);
+    }
+    RebasaRutas(ajustes, otra, false);
+    ajustes.Pon("GENERAL", "BaseDatos", kBaseDatos);
     WriteLog("[ TFormMain::TFormMain ] Orvanta.INI nombraba la base de datos '" + base + "' de la carpeta '" + otra +
              "': por respuesta del usuario se usan la base de datos y las carpetas de esta");
 }
 
-// An ini that says it was written in another program folder came along with this one,
-// copied or moved from there: what it named inside that folder it names inside this one.
-// Otherwise the paths inside this folder are kept relative to it. Paths outside are used
-// as named.
-void TomaCarpetaPropia(const std::string &ini)
+// An ini that says it was written in another program folder (neither this one nor one that
+// holds it or lies in it) came along with this one, copied or moved from there: the
+// folders it named inside that folder it names inside this one. The paths inside this
+// folder are kept relative to it; the others are used as named, and a database of another
+// program folder is asked about.
+AjustesArranque TomaCarpetaPropia(const std::string &ini)
 {
+    AjustesArranque ajustes(ini);
     const std::string propia = progdir::path();
-    std::string escrita = profile::readString(ini, "GENERAL", kCarpetaPrograma, "");
+    std::string escrita = ajustes.Lee("GENERAL", kCarpetaPrograma);
     if (!escrita.empty() && escrita.back() != '/')
         escrita += '/';
-    if (!escrita.empty() && escrita != propia) {
-        RebasaRutas(ini, escrita);
+    const bool deOtra = !escrita.empty() && !progdir::below(propia, escrita) && !progdir::below(escrita, propia);
+    if (deOtra) {
+        RebasaRutas(ajustes, escrita, false);
         WriteLog("[ TFormMain::TFormMain ] Orvanta.INI se escribi\xF3 en la carpeta del programa '" + escrita +
                  "': lo que nombraba dentro de ella se toma de esta");
-        return;
     }
-    RebasaRutas(ini, propia);
-    if (escrita.empty())
-        PreguntaSiEsDeOtraCarpeta(ini);
+    RebasaRutas(ajustes, propia, true);
+    PreguntaSiEsDeOtraCarpeta(ajustes, deOtra ? escrita : std::string());
+    return ajustes;
 }
 
 // The installer's log loses the lines that name the scrambled copy. The new log is written
@@ -294,8 +342,9 @@ TFormMain::TFormMain(QWidget *parent)
     const std::string ini = RutaIni();
     if (profile::readKeys(ini, "WINDOW").empty())
         ReescribeInstallLog();
-    TomaCarpetaPropia(ini);
-    PathBD = progdir::file(profile::readString(ini, "GENERAL", "BaseDatos", kBaseDatos));
+    const AjustesArranque ajustes = TomaCarpetaPropia(ini);
+    const std::string base = ajustes.Lee("GENERAL", "BaseDatos");
+    PathBD = progdir::file(base.empty() ? kBaseDatos : base);
     if (!TieneClave(ini, "GENERAL", "BaseDatos"))
         profile::writeString(ini, "GENERAL", "BaseDatos", kBaseDatos);
     VASQ_SetDebug(0);
@@ -303,6 +352,7 @@ TFormMain::TFormMain(QWidget *parent)
 
     ArranqueFallido = !AbreBaseDatos();
     if (!ArranqueFallido) {
+        ajustes.Escribe();
         profile::writeString(ini, "GENERAL", kCarpetaPrograma, progdir::path());
         WriteLog("[ INICIO DE SESION ]");
         std::error_code ec;

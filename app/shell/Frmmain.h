@@ -255,8 +255,9 @@ public:
     // (none for an empty tree).
     QTreeWidgetItem *SeleccionaNodo(int nivel, int id);
     // A notice from the coordination: applied at once, or, while a command, a grid load or an
-    // in-place edit runs, the main window's part waits and the waiting notices are applied in
-    // order once none runs (the windows over it refresh at once).
+    // in-place edit runs, the main window's part waits and the waiting notices are applied
+    // together once none runs, each refresh they ask for made once (the windows over it
+    // refresh at once).
     void RecibeActualizacion(int idUsuario, int nivel, int idActualizar);
     // True while a command, a grid handler, a grid load or an in-place edit runs.
     bool Ocupada() const;
@@ -443,9 +444,11 @@ public:
     void MNUGuardarcambiosClick();
     void MNURepararClick();
     // True only when the compacted file replaced the database (and the database reopened);
-    // fallo receives why its scrambled copy was not written then (Ninguno when it was), and
-    // resultado the library's result of the compaction.
-    bool Compactar(FalloCopia &fallo, int &resultado);
+    // fallo receives why its scrambled copy was not written then (Ninguno when it was),
+    // resultado the library's result of the compaction, and porque why the compaction failed
+    // while the database was held alone (empty when it could not be held, or did not fail).
+    // The compaction is written beside the database and renamed over it.
+    bool Compactar(FalloCopia &fallo, int &resultado, std::string &porque);
     void MNUCompactarClick();
     // The configuration dialog: folders and minutes in memory at once; a new database
     // folder (it must hold Orvanta.mcr) goes to the ini for the next start.
@@ -642,8 +645,13 @@ private:
     };
     // The windows over the main window that show the notice's data, refreshed at once.
     void RefrescaVentanas(int idUsuario, int nivel, int idActualizar);
-    // The main window's own part: the tree, the grids and the totals.
-    void RefrescaPrincipal(int idUsuario, int nivel, int idActualizar);
+    // The main window's own part of the notices, each refresh they ask for once: one
+    // rebuild of the tree for those of levels 0 to 2 (reloading the view when any of them
+    // would), then the bills or batches in view for those of levels 3 and 4.
+    void RefrescaPrincipal(const std::vector<Aviso> &avisos);
+    // Rebuilds the tree for the notices of levels 0 to 2 and reselects the node selected at
+    // nivelSel and idSel; false when no node is left.
+    bool RecargaArbol(const std::vector<Aviso> &avisos, int nivelSel, int idSel);
     void AplicaAvisos();
     // Whether the notice comes from a copy of the logged-in user.
     bool MismoUsuario(int idUsuario) const;

@@ -293,6 +293,10 @@ bool TFormMain::GuardaImporte(const std::string &texto, int fila)
         PonTextoCelda(lstGridDocumentos, EdicionCelda.TextoAnterior);
         return true;
     };
+    // A send of the batch in another copy holds the database until it ends: said at once.
+    if (QTreeWidgetItem *nodo = NodoSeleccionado();
+        nodo && App().Multiuser && App().Multiuser->RemesaCompartidaPorOtra(Numero(IdNodo(nodo))))
+        return rechaza(840);
     if (App().Multiuser && App().Multiuser->GetBloqueoDocumento(Numero(id)) > 0)
         return rechaza(642);
 

@@ -66,6 +66,19 @@ bool AvisaDiscoLleno(int resultado, int texto, const std::string &ruta)
     return true;
 }
 
+// Why the library's compaction failed (resultado, not 0), for its user: a damaged database
+// is said so; the engine's own account of anything else goes to the log.
+std::string PorQueNoSeCompacta(int resultado)
+{
+    char texto[1024] = "";
+    VASQ_GetLastErrorCodeDesc(texto, 1023);
+    if (resultado < VASQ_ENGINE_ERROR_BASE)
+        return texto; // the library's own texts are the user's already
+    WriteLog(std::string("[ TFormMain::Compactar ] ") + texto);
+    const int primario = VASQ_ENGINE_PRIMARY(resultado);
+    return ::Idioma.GetTexto(primario == VASQ_PRIMARY_CORRUPT || primario == VASQ_PRIMARY_NOTADB ? 917 : 918);
+}
+
 } // namespace
 
 bool TFormMain::ReabreBD()
@@ -152,21 +165,25 @@ void TFormMain::MNURepararClick()
         AvisoTexto(reparada ? 660 : 646, 6, IconoMensaje::Informacion);
 }
 
-bool TFormMain::Compactar(FalloCopia &fallo, int &resultado)
+bool TFormMain::Compactar(FalloCopia &fallo, int &resultado, std::string &porque)
 {
     PausaCoordinacion pausa;
     CursorEspera cursor;
-    const std::string destino = RutaCompactacion();
+    const std::string destino = RutaCompactacion(PathBD);
     fallo = FalloCopia::Ninguno;
     resultado = 1;
-    return TrabajaEnExclusiva([this, &destino, &fallo, &resultado] {
+    porque.clear();
+    return TrabajaEnExclusiva([this, &destino, &fallo, &resultado, &porque] {
         resultado = VASQ_CompactBase(PathBD.c_str(), destino.c_str());
-        if (resultado != 0 || !Existe(destino))
+        if (resultado != 0) {
+            porque = PorQueNoSeCompacta(resultado);
             return false;
+        }
         // The compacted file is renamed over the database, whose journal went with its
         // last connection: one left behind would not belong to the new file.
         BorraDiarios(PathBD);
-        if (!RenombraFichero(destino, PathBD)) {
+        if (!Existe(destino) || !RenombraFichero(destino, PathBD)) {
+            porque = ::Idioma.GetTexto(918);
             BorraFichero(destino);
             return false;
         }
@@ -179,11 +196,15 @@ void TFormMain::MNUCompactarClick()
 {
     FalloCopia fallo = FalloCopia::Ninguno;
     int resultado = 0;
-    const bool compactada = Compactar(fallo, resultado);
+    std::string porque;
+    const bool compactada = Compactar(fallo, resultado, porque);
     if (m_terminando || AvisaDiscoLleno(resultado, 936, PathBD))
         return;
     if (fallo != FalloCopia::Ninguno)
         AvisaCopiaNoEscrita(fallo);
+    else if (!porque.empty())
+        CajaMensaje(FormateaTexto(::Idioma.GetTexto(841), PathBD, porque, RutaCopiaBD(PathBD)), ::Idioma.GetTexto(6),
+                    IconoMensaje::Error);
     else
         AvisoTexto(compactada ? 628 : 647, 6, IconoMensaje::Informacion);
 }

@@ -54,22 +54,20 @@ void TFormMain::AplicaAvisos()
     if (Ocupada())
         return;
     m_esperaAvisos.stop();
+    const std::vector<Aviso> avisos(m_avisos.begin(), m_avisos.end());
+    m_avisos.clear();
     const bool refrescando = Inactividad.Refrescando;
     Inactividad.Refrescando = true;
-    while (!m_avisos.empty() && !Ocupada()) {
-        const Aviso aviso = m_avisos.front();
-        m_avisos.pop_front();
-        RefrescaPrincipal(aviso.usuario, aviso.nivel, aviso.id);
-    }
+    RefrescaPrincipal(avisos);
     Inactividad.Refrescando = refrescando;
-    if (!m_avisos.empty())
-        m_esperaAvisos.start();
+    if (App().Multiuser)
+        App().Multiuser->Late();
 }
 
 void TFormMain::ProcesaActualizacion(int idUsuario, int nivel, int idActualizar)
 {
     RefrescaVentanas(idUsuario, nivel, idActualizar);
-    RefrescaPrincipal(idUsuario, nivel, idActualizar);
+    RefrescaPrincipal({{idUsuario, nivel, idActualizar}});
 }
 
 bool TFormMain::MismoUsuario(int idUsuario) const
@@ -110,53 +108,58 @@ bool TFormMain::AvisoAplicable(int idUsuario, int nivel, int idActualizar) const
     return isVisible() && (deCualquiera || MismoUsuario(idUsuario));
 }
 
-void TFormMain::RefrescaPrincipal(int idUsuario, int nivel, int idActualizar)
+void TFormMain::RefrescaPrincipal(const std::vector<Aviso> &avisos)
 {
-    if (!AvisoAplicable(idUsuario, nivel, idActualizar))
-        return;
     QTreeWidgetItem *seleccionado = NodoSeleccionado();
+    std::vector<Aviso> arbol;
+    for (const Aviso &a : avisos)
+        if (a.nivel <= NIVEL_REMESAS && AvisoAplicable(a.usuario, a.nivel, a.id))
+            arbol.push_back(a);
+    if (!arbol.empty() &&
+        !RecargaArbol(arbol, GetNivelNodo(seleccionado), Numero(IdNodo(seleccionado))))
+        return;
+    seleccionado = NodoSeleccionado();
     const int nivelSel = GetNivelNodo(seleccionado);
     const int idSel = Numero(IdNodo(seleccionado));
+    bool recibos = false, remesas = false;
+    for (const Aviso &a : avisos) {
+        if (a.nivel < NIVEL_DOCUMENTOS || !AvisoAplicable(a.usuario, a.nivel, a.id))
+            continue;
+        if (a.nivel == NIVEL_DOCUMENTOS) {
+            recibos = recibos || (nivelSel == ArbolRemesa && idSel == a.id);
+            for (int i = 0; nivelSel == ArbolEmisor && i < seleccionado->childCount(); ++i)
+                remesas = remesas || Numero(IdNodo(seleccionado->child(i))) == a.id;
+        } else if (a.nivel == NIVEL_LIBRADOS && TipoOrdenAviso(a.id) == GetTipoOrden()) {
+            recibos = recibos || nivelSel == ArbolRemesa;
+            remesas = remesas || nivelSel == ArbolEmisor;
+        }
+    }
+    if (recibos)
+        RefrescaRecibos();
+    else if (remesas)
+        MuestraNivel(seleccionado);
+}
 
-    switch (nivel) {
-    case NIVEL_TODO:
-    case 1:
-    case NIVEL_REMESAS: {
-        GridsActivos = false;
-        CargaArbol(IdEmpresa);
-        QTreeWidgetItem *nodo = SeleccionaNodo(nivelSel, idSel);
-        if (!nodo) {
-            MuestraSinNodo();
-            break;
-        }
-        if ((GetNivelNodo(nodo) == nivel && idActualizar == idSel) || nivel == NIVEL_TODO)
-            MuestraNivel(nodo);
-        if (nivel == NIVEL_REMESAS && GetNivelNodo(nodo) == ArbolRemesa)
-            MuestraTotales(IdNodo(nodo));
-        break;
+bool TFormMain::RecargaArbol(const std::vector<Aviso> &avisos, int nivelSel, int idSel)
+{
+    GridsActivos = false;
+    CargaArbol(IdEmpresa);
+    QTreeWidgetItem *nodo = SeleccionaNodo(nivelSel, idSel);
+    if (!nodo) {
+        MuestraSinNodo();
+        return false;
     }
-    case NIVEL_DOCUMENTOS:
-        if (nivelSel == ArbolRemesa && idSel == idActualizar) {
-            RefrescaRecibos();
-        } else if (nivelSel == ArbolEmisor) {
-            for (int i = 0; i < seleccionado->childCount(); ++i)
-                if (Numero(IdNodo(seleccionado->child(i))) == idActualizar) {
-                    MuestraNivel(seleccionado);
-                    break;
-                }
-        }
-        break;
-    case NIVEL_LIBRADOS:
-        if (TipoOrdenAviso(idActualizar) != GetTipoOrden())
-            break;
-        if (nivelSel == ArbolRemesa)
-            RefrescaRecibos();
-        else if (nivelSel == ArbolEmisor)
-            MuestraNivel(seleccionado);
-        break;
-    default:
-        break;
+    const int nivel = GetNivelNodo(nodo);
+    bool muestra = false, totales = false;
+    for (const Aviso &a : avisos) {
+        muestra = muestra || a.nivel == NIVEL_TODO || (nivel == a.nivel && a.id == idSel);
+        totales = totales || (a.nivel == NIVEL_REMESAS && nivel == ArbolRemesa);
     }
+    if (muestra)
+        MuestraNivel(nodo);
+    if (totales)
+        MuestraTotales(IdNodo(nodo));
+    return true;
 }
 
 QTreeWidgetItem *TFormMain::SeleccionaNodo(int nivel, int id)

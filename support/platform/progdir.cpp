@@ -40,30 +40,32 @@ std::string file(std::string_view name)
 
 std::string relative(std::string_view path)
 {
-    const std::string dir = progdir::path();
-    if (path.substr(0, dir.size()) == dir)
-        path.remove_prefix(dir.size());
-    return std::string(path);
+    return below(path, progdir::path()).value_or(std::string(path));
 }
 
-std::string resolved(std::string_view path)
+std::string normal(std::string_view path)
 {
-    const std::filesystem::path name(cp1252::fileName(file(path)));
+    namespace fs = std::filesystem;
+    const fs::path whole = cp1252::fileName(file(path));
     std::error_code ec;
-    std::filesystem::path whole = std::filesystem::weakly_canonical(name, ec);
+    fs::path named = fs::weakly_canonical(whole, ec);
     if (ec)
-        whole = name.lexically_normal();
-    std::string text = whole.string();
+        named = whole.lexically_normal();
+    std::string text = cp1252::fromUtf8(named.string());
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    return cp1252::fromUtf8(text);
+    return text;
 }
 
-bool inside(std::string_view path, std::string_view folder)
+std::optional<std::string> below(std::string_view path, std::string_view folder)
 {
-    const std::string whole = resolved(path), container = resolved(folder);
-    return whole.compare(0, container.size(), container) == 0 &&
-           (whole.size() == container.size() || container == "/" || whole[container.size()] == '/');
+    const std::string named = normal(path), dir = normal(folder);
+    if (named == dir)
+        return std::string();
+    const std::string prefix = dir == "/" ? dir : dir + "/";
+    if (named.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    return named.substr(prefix.size());
 }
 
 bool enter()

@@ -1,6 +1,7 @@
 // The program folder: where the executable, its libraries, ini files and database live.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,17 +17,19 @@ std::string path();
 // The program folder followed by name; a name that is already absolute is returned as is.
 std::string file(std::string_view name);
 
-// path as the program folder's files are named where they are kept (the settings): without
-// the program folder in front when it lies inside it, so that the folder can be copied or
-// moved with its files; any other path as it is. file() makes it whole again.
+// path as the program folder's files are named where they are kept (the settings): below
+// the program folder (as below() compares them), the part below it, so that the folder can
+// be copied or moved with its files; any other path as it is. file() makes it whole again.
 std::string relative(std::string_view path);
 
-// path as the system names the file: whole (from the program folder when relative), its
-// links resolved as far as it exists, "." and ".." taken out, no "/" at its end.
-std::string resolved(std::string_view path);
+// What a path names, as one spelling: absolute (a relative path is taken in the program
+// folder), without ".", "..", doubled or trailing "/", and with every link resolved as far
+// as the path exists.
+std::string normal(std::string_view path);
 
-// True when path names folder or something inside it, both as resolved() names them.
-bool inside(std::string_view path, std::string_view folder);
+// The part of path below folder, both compared by what they name (normal): "" when path
+// is folder itself, nothing when it lies elsewhere.
+std::optional<std::string> below(std::string_view path, std::string_view folder);
 
 // Makes the program folder the working directory; false when that fails.
 bool enter();

@@ -201,7 +201,7 @@ TEST_F(GeneraCSB, Csb19FileHistoryRowsStampsAndCounter)
               "NULL")
         << "a deactivated bill is not written";
     EXPECT_EQ(cobros::Filas("SELECT * FROM [Historicos( Remesas )] WHERE Descripcion=" +
-                            cobros::Literal(progdir::resolved(g->Historico)) + " AND Huella=" +
+                            cobros::Literal(progdir::normal(g->Historico)) + " AND Huella=" +
                             cobros::Literal(HuellaFichero(g->Historico))),
               3);
     EXPECT_EQ(cobros::Filas("SELECT * FROM [Remesas()] WHERE F_generacion='" + hoy + "'"), 3);
@@ -534,6 +534,33 @@ TEST_F(GeneraCSB, BatchesLockedWhileTheRunWrites)
     EXPECT_EQ(bloqueos.front(), "1");
     EXPECT_EQ(Valor("SELECT Block FROM [Remesas()] WHERE Id_remesa=" + std::to_string(r), "Block"), "0");
     EXPECT_FALSE(multiuser.Pausado) << "the coordination goes on after the run";
+}
+
+// The run's pause outlasts two sweeps of another copy (a process sweeping once the run has
+// committed): the late unlock lowers neither the lock that copy then took nor, once the run's
+// copy registers anew, one of its own.
+TEST_F(GeneraCSB, ASendSweptWhilePausedLeavesItsBatchToWhoeverHoldsItNow)
+{
+    for (const bool tomada : {true, false}) {
+        const int r = cobros::Remesa(emisorB, "EUR", "Marzo");
+        cobros::AltaRecibo(r, libradoB, {});
+        ASSERT_TRUE(multiuser.IniciaMultiusuario());
+        copias::Copia otra(base.Ruta());
+        ASSERT_EQ(otra.Pide("registra").substr(0, 1), "1");
+        ProgresoCSB progreso;
+        progreso.Linea = [&](const std::string &linea) {
+            for (int pasada = 1; pasada <= 21 && linea == Idioma.GetTexto(155); ++pasada)
+                otra.Pide("pasada");
+            if (tomada && linea == Idioma.GetTexto(155)) {
+                EXPECT_EQ(otra.Pide("bloquea remesa " + std::to_string(r) + " 0"), "1");
+            }
+        };
+        ASSERT_EQ(_GeneradorCSB(Peticion(1, "EUR", {{r, emisorB}}), progreso).Genera(), ResultadoCSB::Generado);
+        multiuser.Execute(); // beats: registered anew
+        EXPECT_EQ(Valor("SELECT Block FROM [Remesas()] WHERE Id_remesa=" + std::to_string(r), "Block"),
+                  tomada ? "1" : "0");
+        multiuser.FinMultiusuario();
+    }
 }
 
 // Two workstations on one database, each with its own folders and counter, send at the same

@@ -10,9 +10,11 @@
 
 namespace testutil {
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir((std::filesystem::temp_directory_path() / "").string()) {}
+
+TempDir::TempDir(const std::string &under)
 {
-    std::string templ = (std::filesystem::temp_directory_path() / "tesorio-test-XXXXXX").string();
+    std::string templ = under + "tesorio-test-XXXXXX";
     if (!::mkdtemp(templ.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = templ + "/";

@@ -11,6 +11,8 @@ namespace testutil {
 class TempDir {
 public:
     TempDir();
+    // The same under the folder under (ending with "/"): another file system, say.
+    explicit TempDir(const std::string &under);
     ~TempDir();
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;

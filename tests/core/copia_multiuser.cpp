@@ -10,7 +10,7 @@
 //   desbloquea remesa|librado ID -> 1 (the record is not kept)
 //   detiene                     -> ok; a statement that raises a user's Block then answers
 //                                  "detenida" for its command and never ends
-//   detiene envio               -> ok; the same for the send's first write, the stamps
+//   detiene envio               -> ok; the same for the send's first write, its history rows
 //   envia A B                   -> the result of a CSB19 euro send of batches A and B (none
 //                                  when 0) of issuer 1 into the program folder
 //   estado remesa ID            -> the lock state
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
         {"bloquea librado", [&](int id, int c) { return n(m.BloqueaLibrado(id, c != 0)); }},
         {"desbloquea librado", [&](int id, int) { return n(m.DesbloqueaLibrado(id, true)); }},
         {"detiene", [](int, int) { return Detiene("UPDATE [_Usuarios()] SET Block=Block+"); }},
-        {"detiene envio", [](int, int) { return Detiene("SET F_proceso"); }},
+        {"detiene envio", [](int, int) { return Detiene("(Id_remesa,Descripcion) VALUES"); }},
         {"envia",
          [&](int a, int b) {
              App().Multiuser = &m;

@@ -41,10 +41,10 @@ TEST(ProgDir, PathsAreComparedByWhatTheyName)
     setenv(progdir::kEnvironmentVariable, dir.path().c_str(), 1);
     std::filesystem::create_directories(dir.file("HISTORICO"));
     std::filesystem::create_directory_symlink(dir.file("HISTORICO"), dir.file("enlace"));
-    EXPECT_EQ(progdir::resolved("enlace//./x.csb"), dir.file("HISTORICO/x.csb"));
+    EXPECT_EQ(progdir::normal("enlace//./x.csb"), dir.file("HISTORICO/x.csb"));
     for (const auto &[ruta, dentro] : {std::pair{"enlace/x.csb", true}, {"HISTORICO", true},
                                        {"HISTORICO/../Orvanta.INI", false}, {"HISTORICO2/x.csb", false}})
-        EXPECT_EQ(progdir::inside(ruta, dir.file("HISTORICO/")), dentro) << ruta;
+        EXPECT_EQ(progdir::below(ruta, dir.file("HISTORICO/")).has_value(), dentro) << ruta;
     unsetenv(progdir::kEnvironmentVariable);
 }
 

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <filesystem>
 #include <optional>
+#include <cstring>
 #include <random>
 #include <gtest/gtest.h>
 
@@ -488,6 +489,57 @@ TEST(Arranque, EveryWorkstationOpensTheSharedDatabaseItsSettingsName)
             EXPECT_FALSE(testutil::fileExists(carpeta.BD())) << que;
             if (c.configurada)
                 ini = testutil::readFile(carpeta.Ini());
+        }
+    }
+}
+
+// Settings taken by what they name ({P} this program folder, {A} another one, {S} a shared
+// folder, {PS} it spelled through {P}, {R} the folder above {P}); a start answered with Enter.
+TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
+{
+    Carpeta otra;
+    testutil::writeFile(otra.Ini(), "");
+    testutil::TempDir comun; // holding a database, and no ini
+    std::filesystem::create_directory(comun.file("BD"));
+    std::filesystem::copy_file(SHIPPED_MCR, comun.file("BD/Orvanta.mcr"));
+    const struct {
+        const char *que, *carpeta, *base, *csb19; // CarpetaPrograma, BaseDatos, RutaCSB19 written
+        int pregunta;                             // the start's question, 0 none
+        const char *csb19Despues;                 // null: the start fails and writes nothing
+    } casos[] = {
+        {"outside, spelled through the program folder", "{P}", "{PS}BD/Orvanta.mdb", "{PS}CSB19", 0, "{PS}CSB19"},
+        {"copied from another program folder", "{A}", "{A}BD/Orvanta.mdb", "{A}CSB19", 780, "CSB19"},
+        {"pointed at another program folder's database", "{P}", "{A}BD/Orvanta.mdb", "CSB19", 780, "CSB19"},
+        {"recorded in the root", "/", "{S}BD/Orvanta.mdb", "{S}CSB19", 0, "{S}CSB19"},
+        {"recorded in the folder above", "{R}", "{S}BD/Orvanta.mdb", "{S}CSB19", 0, "{S}CSB19"},
+        {"a start that fails", "{A}", "/sin-montar/BD/Orvanta.mdb", "{A}CSB19", 781, nullptr},
+    };
+    for (const auto &c : casos) {
+        Carpeta carpeta;
+        const std::string p = carpeta.dir().path(), s = comun.path();
+        const std::string ps = p + "../" + s.substr(s.rfind('/', s.size() - 2) + 1);
+        const std::string r = p.substr(0, p.rfind('/', p.size() - 2) + 1);
+        auto pon = [&](std::string t) {
+            for (const auto &[de, a] : {std::pair<std::string, std::string>{"{PS}", ps}, {"{P}", p},
+                                        {"{A}", otra.dir().path()}, {"{S}", s}, {"{R}", r}})
+                for (size_t i; (i = t.find(de)) != std::string::npos;)
+                    t.replace(i, de.size(), a);
+            return t;
+        };
+        const std::string ini = pon(std::string("[GENERAL]\nCarpetaPrograma=") + c.carpeta + "\nBaseDatos=" + c.base +
+                                    "\n[FICHEROCSB]\nRutaCSB19=" + c.csb19 + "\n");
+        testutil::writeFile(carpeta.Ini(), ini);
+        for (int vez = 0; vez < (c.csb19Despues ? 2 : 1); ++vez) { // the same BaseDatos asked once
+            RespondeCajas enter({QMessageBox::NoButton});
+            EXPECT_EQ(Ventanas().Main()->PathBD, pon(c.base)) << c.que;
+            const int pregunta = vez == 0 ? c.pregunta : 0;
+            ASSERT_EQ(enter.Vistas.size(), (pregunta ? 1u : 0u) + !c.csb19Despues) << c.que << ", start " << vez;
+            EXPECT_TRUE(!pregunta || enter.Vistas[0].texto.startsWith(Inicio(pregunta))) << c.que;
+            EXPECT_EQ(profile::readString(carpeta.Ini(), "GENERAL", "BaseDatos", "?"), pon(c.base)) << c.que;
+            EXPECT_EQ(profile::readString(carpeta.Ini(), "FICHEROCSB", "RutaCSB19", "?"),
+                      pon(c.csb19Despues ? c.csb19Despues : c.csb19))
+                << c.que;
+            EXPECT_TRUE(c.csb19Despues || testutil::readFile(carpeta.Ini()) == ini) << c.que << ": nothing written";
         }
     }
 }

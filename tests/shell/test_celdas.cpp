@@ -201,23 +201,32 @@ TEST_P(Celdas, ZeroOrEmptyAmountIsRefusedWithTheOldAmountBack)
     }
 }
 
-TEST_P(Celdas, LockedBillIsRefusedAndKeepsItsAmount)
+// Another copy has the bill open, or sends its batch (stopped inside the send's first write).
+TEST_P(Celdas, LockedBillOrBatchBeingSentIsRefusedAndKeepsItsAmount)
 {
-    copias::Copia copia(carpeta.BD());
-    ASSERT_EQ(copia.Pide("registra").substr(0, 1), "1");
+    const struct {
+        const char *orden, *respuesta;
+        int texto;
+    } casos[] = {{"bloquea documento 1 0", "1", 642}, {"envia 1 1", "detenida", 840}};
     Selecciona(ArbolRemesa, 1);
-    QLineEdit *editor = EditaImporte();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(copia.Pide("bloquea documento 1 0"), "1");
-    Teclea(editor, "7");
-    RespondeCajas cajas;
-    QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_EQ(cajas.Vistas.size(), 1u);
-    EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), Idioma.GetTexto(642));
-    EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].titulo), Idioma.GetTexto(6));
-    EXPECT_FALSE(m->EdicionCelda.Pendiente());
-    EXPECT_EQ(Unidades("SELECT Importe FROM [Documentos()] WHERE Id_documento=1", 2), 500);
-    EXPECT_EQ(Texto(m->lstGridDocumentos, 1, 5), FormatImporte("5.00", kMonedaEuros));
+    for (const auto &c : casos) {
+        copias::Copia copia(carpeta.BD());
+        ASSERT_EQ(copia.Pide("registra").substr(0, 1), "1");
+        ASSERT_EQ(copia.Pide("detiene envio"), "ok");
+        QLineEdit *editor = EditaImporte();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(copia.Pide(c.orden), c.respuesta);
+        Teclea(editor, "7");
+        RespondeCajas cajas;
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_EQ(cajas.Vistas.size(), 1u) << c.orden;
+        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), Idioma.GetTexto(c.texto));
+        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].titulo), Idioma.GetTexto(6));
+        EXPECT_FALSE(m->EdicionCelda.Pendiente());
+        EXPECT_EQ(Unidades("SELECT Importe FROM [Documentos()] WHERE Id_documento=1", 2), 500) << c.orden;
+        EXPECT_EQ(Texto(m->lstGridDocumentos, 1, 5), FormatImporte("5.00", kMonedaEuros));
+        copia.Mata();
+    }
 }
 
 TEST_P(Celdas, NoticeDuringAnEditWaitsAndTheSaveChangesTheBillItBeganOn)

@@ -122,6 +122,29 @@ TEST(Mantenimiento, RepairingAloneReopensTheDatabase)
     EXPECT_FALSE(App().Multiuser->Pausado);
 }
 
+// The shared database on another file system (a tmpfs) than the program folder.
+TEST(Mantenimiento, CompactingADatabaseOnAnotherFileSystemReplacesItThere)
+{
+    Carpeta carpeta;
+    testutil::TempDir otro("/dev/shm/");
+    struct stat programa {}, compartida {};
+    if (::stat(carpeta.dir().path().c_str(), &programa) != 0 || ::stat(otro.path().c_str(), &compartida) != 0 ||
+        programa.st_dev == compartida.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the program folder's file system: no second one to compact across";
+    std::filesystem::create_directory(otro.file("BD"));
+    std::filesystem::copy_file(SHIPPED_MCR, otro.file("BD/Orvanta.mcr"));
+    testutil::writeFile(carpeta.Ini(), "[GENERAL]\nBaseDatos=" + otro.file("BD/Orvanta.mdb") + "\n");
+    Ventanas ventanas;
+    const ino_t antes = Inodo(otro.file("BD/Orvanta.mdb"));
+    RespondeCajas cajas;
+    ventanas.Main()->MNUCompactar->trigger();
+    ASSERT_EQ(cajas.Vistas.size(), 1u);
+    EXPECT_EQ(cajas.Vistas[0].texto, Texto(628));
+    EXPECT_NE(Inodo(otro.file("BD/Orvanta.mdb")), antes);
+    for (const auto &f : std::filesystem::directory_iterator(otro.file("BD")))
+        EXPECT_EQ(f.path().string().find(VASQ_TEMP_MARK), std::string::npos) << f.path() << " is left";
+}
+
 struct Rechazo {
     const char *comando;
     int texto;
@@ -329,6 +352,9 @@ const Estropeada kEstropeadas[] = {
      925},
     {"compacting, then the disk is full for the copy", "MNUCompactar", CopiaMayor, 10 << 20, 916},
     {"compacting on a full disk", "MNUCompactar", nullptr, 64 * 1024, 936},
+    {"compacting a damaged page of the bills", "MNUCompactar",
+     [](const Carpeta &c, size_t &desde, std::string &bytes) { arranque::DanaArbol(c, "Documentos()", desde, bytes); },
+     0, 841},
     {"repairing on a full disk", "MNUReparar", nullptr, 64 * 1024, 937},
 };
 

@@ -173,26 +173,31 @@ TEST_F(Notificaciones, NoticeDuringACommandWaitsForItsEnd)
     EXPECT_EQ(m->AvisosPendientes(), 0u);
 }
 
-TEST_F(Notificaciones, NoticesDuringAModalWindowApplyInOrderAfterIt)
+// All the notices that waited rebuild the tree once.
+TEST_F(Notificaciones, NoticesDuringAModalWindowApplyAfterItInOneRebuild)
 {
     Selecciona(ArbolEmisor, 1);
     m->lstGridRemesas->setCurrentCell(0, 3);
     bool mostrado = false;
+    int arboles = 0;
     AlMostrarse<TFormEditRemesas>([&](TFormEditRemesas *editor) {
         mostrado = true;
         ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Remesas()] (Id_remesa,Id_emisor,Id_moneda,Descripcion) "
                                       "VALUES (9,1,'EUR','Nueva')"));
-        Avisa(NIVEL_REMESAS, 1);
+        for (int vez = 0; vez < 20; ++vez)
+            Avisa(NIVEL_REMESAS, vez % 3);
         ASSERT_TRUE(arranque::Ejecuta("DELETE FROM [Remesas()] WHERE Id_remesa=9"));
         Avisa(NIVEL_TODO, 0);
-        EXPECT_EQ(m->AvisosPendientes(), 2u);
+        EXPECT_EQ(m->AvisosPendientes(), 21u);
         EXPECT_EQ(Nodo(ArbolRemesa, 9), nullptr) << "the tree under the window is left alone";
+        QObject::connect(m->treeInfoGlobal->model(), &QAbstractItemModel::modelReset, [&] { ++arboles; });
         editor->cbtCancel->click();
     });
     m->cbtModificacion->trigger();
     ASSERT_TRUE(mostrado);
     EXPECT_TRUE(arranque::Espera([&] { return m->AvisosPendientes() == 0; }));
     Asienta();
+    EXPECT_EQ(arboles, 1);
     EXPECT_EQ(Nodo(ArbolRemesa, 9), nullptr);
     EXPECT_EQ(TFormMain::IdNodo(m->NodoSeleccionado()), "1");
     EXPECT_EQ(m->lstGridRemesas->rowCount(), 2);
@@ -218,12 +223,16 @@ TEST_F(Notificaciones, TheSendFileWindowReloadsItsBatchesForTheNoticesTheMainWin
         {NIVEL_REMESAS, 1, 2, true, "batches of an issuer in the tree, any user"},
         {NIVEL_TODO, 0, 2, true, "the organisation"},
     };
+    exportar->lstRemesas->topLevelItem(0)->setSelected(true); // batch 1, "Enero"
     for (const auto &c : casos) {
         const int antes = exportar->lstRemesas->topLevelItemCount();
         ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Remesas()] (Id_remesa,Id_emisor,Id_moneda,Descripcion) VALUES (" +
                                       std::to_string(siguiente++) + ",1,'EUR','Nueva')"));
         Avisa(c.nivel, c.id, c.usuario);
         EXPECT_EQ(exportar->lstRemesas->topLevelItemCount(), c.recarga ? siguiente - 8 : antes) << c.por;
+        const QList<QTreeWidgetItem *> seleccion = exportar->lstRemesas->selectedItems();
+        ASSERT_EQ(seleccion.size(), 1) << c.por << ": the clerk's selection stays";
+        EXPECT_EQ(seleccion[0]->text(TFormExportar::ColRemesa), QStringLiteral("1")) << c.por;
         Asienta();
     }
     exportar->hide();

@@ -8,6 +8,7 @@
 #include "Multiidioma.h"
 #include "basedatos.h"
 #include "copias.h"
+#include "fallos.h"
 #include "profile.h"
 #include "qcp1252.h"
 #include "vasqdb.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -188,6 +190,22 @@ TEST(Salida, TheLastExitSweepsTheDeadButKeepsTheDatabaseOfACopyThatBeatLately)
             << "its lock, its notice and its row";
         VASQ_CloseDB();
     }
+}
+
+// The only copy leaves on a full disk: its own row, left undeleted, is no other copy.
+TEST(Salida, TheLastExitOnAFullDiskNamesTheFullDisk)
+{
+    Carpeta carpeta;
+    RespondeCajas cajas;
+    {
+        std::optional<fallos::DiscoLleno> lleno;
+        Ventanas ventanas;
+        ASSERT_TRUE(arranque::LlenaRemesas(3000));
+        lleno.emplace(64 * 1024);
+    }
+    ASSERT_EQ(cajas.Vistas.size(), 1u);
+    EXPECT_TRUE(cajas.Vistas[0].texto.contains(cp1252::toQString(Idioma.GetTexto(916))));
+    EXPECT_TRUE(testutil::fileExists(carpeta.BD())) << "the data stays in the database";
 }
 
 } // namespace
