@@ -23,7 +23,7 @@ static void IniciaDatos()
 namespace {
 
 // Tables whose definition changed since the first builds, and the triggers those had.
-const char *const kTablas[] = {"Documentos()", "Remesas()", "Aplicaciones()"};
+const char *const kTablas[] = {"Documentos()", "Remesas()", "Aplicaciones()", "Conceptos()"};
 const char *const kDisparadores[] = {"Documentos_Importes_Alta", "Documentos_Importes_Cambio",
                                      "Remesas_Totales_Alta", "Remesas_Totales_Cambio"};
 constexpr const char *kAnterior = "Tabla_anterior";
