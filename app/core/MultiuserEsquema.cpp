@@ -25,7 +25,7 @@ namespace {
 // Tables whose definition changed or that were added since the first builds, and the
 // triggers those had.
 const char *const kTablas[] = {"Documentos()", "Remesas()", "Aplicaciones()", "Historicos( Remesas )",
-                               "Importaciones()"};
+                               "Importaciones()", "Conceptos()"};
 const char *const kDisparadores[] = {"Documentos_Importes_Alta", "Documentos_Importes_Cambio",
                                      "Remesas_Totales_Alta", "Remesas_Totales_Cambio"};
 constexpr const char *kAnterior = "Tabla_anterior";

@@ -116,11 +116,13 @@ BEGIN
     SELECT RAISE(ABORT, 'La plantilla la usan remesas');
 END;
 
--- Concept texts: 8 lines of 80 characters.
+-- Concept texts: 8 lines of 80 characters. Concepto_cambio is the page before the batch's
+-- last currency switch, in the other currency (NULL before any).
 CREATE TABLE [Conceptos()] (
     Id_concepto     INTEGER PRIMARY KEY AUTOINCREMENT,
     Concepto        TEXT(640) COLLATE ESNOCASE,
-    Block           INTEGER NOT NULL DEFAULT 0
+    Block           INTEGER NOT NULL DEFAULT 0,
+    Concepto_cambio TEXT(640) COLLATE ESNOCASE
 );
 
 -- Drawees of an issuer; which columns a drawee uses depends on its presenter's format.

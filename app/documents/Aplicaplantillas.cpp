@@ -3,15 +3,19 @@
 
 #include "Cfgfile.h"
 #include "Frmplantillas.h"
+#include "General.h"
 #include "dll.h"
 #include "itemproto.h"
 #include "plantillas.h"
+#include "qcp1252.h"
+#include "regional.h"
 #include "vars.h"
 
+#include <QLineEdit>
 #include <QPointer>
-#include <QSignalBlocker>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
@@ -33,6 +37,10 @@ struct Actual {
     std::vector<QPointer<QObject>> Controles;
     // The index of the item that is the total, once asked; -1 for none.
     std::optional<int> Total;
+    // The page laid out; whether computed boxes show its values, which the template would
+    // now compute otherwise, and nothing was typed since.
+    std::string Pagina;
+    bool Guardado = false;
 };
 
 Actual &Actual_()
@@ -74,6 +82,8 @@ void BorraActual()
     a.Celdas.clear();
     a.Controles.clear();
     a.Total.reset();
+    a.Pagina.clear();
+    a.Guardado = false;
 }
 
 std::string Valor(Plantilla &p, B_AStr_t *item)
@@ -91,12 +101,53 @@ ItemRect_t Celdas(Plantilla &p, B_AStr_t *item)
     return r;
 }
 
-// Message 5 with the characters of pagina under the cells r.
-void DaTexto(Plantilla &p, B_AStr_t *item, const ItemRect_t &r, const std::string &pagina)
+// The characters of pagina under the cells r.
+std::string Trozo(const ItemRect_t &r, const std::string &pagina)
 {
     char trozo[ITEM_CONCEPT_LEN + 1] = {};
     PlConceptSlice(pagina.c_str(), &r, trozo, sizeof trozo);
-    PlItemCallFn(item, ITEM_MSG_SETVALUE, &p, trozo);
+    return trozo;
+}
+
+// Message 5 with the characters of pagina under the cells r.
+void DaTexto(Plantilla &p, B_AStr_t *item, const ItemRect_t &r, const std::string &pagina)
+{
+    PlItemCallFn(item, ITEM_MSG_SETVALUE, &p, Trozo(r, pagina).data());
+}
+
+// A total's or a percentage's box: disabled, the plug-in fills it.
+QLineEdit *CajaCalculada(QObject *control)
+{
+    auto *caja = qobject_cast<QLineEdit *>(control);
+    return caja && !caja->isEnabled() ? caja : nullptr;
+}
+
+// A number as a total or a percentage writes it ("39,33", "-3,5", "6544").
+bool EsResultado(std::string_view guardado)
+{
+    std::string texto(guardado);
+    std::replace(texto.begin(), texto.end(), regional::decimalSeparator(), '.');
+    long long unidades = 0;
+    return LeeImporteSQL(texto, 8, unidades) == LecturaImporte::Correcta;
+}
+
+// A stored bill shows its stored values: each computed box whose cells hold a number shows
+// it, whatever the template computes now, until an amount is typed.
+void MuestraGuardado(Actual &a)
+{
+    for (size_t i = 0; i < a.Controles.size(); ++i) {
+        QLineEdit *caja = CajaCalculada(a.Controles[i]);
+        const std::string guardado = caja ? Recorta(Trozo(a.Celdas[i], a.Pagina)) : std::string();
+        if (guardado.empty() || !EsResultado(guardado) || cp1252::toQString(guardado) == caja->text())
+            continue;
+        caja->setText(cp1252::toQString(guardado));
+        a.Guardado = true;
+    }
+    if (!a.Guardado)
+        return;
+    for (const QPointer<QObject> &control : a.Controles)
+        if (auto *caja = qobject_cast<QLineEdit *>(control.data()); caja && caja->isEnabled())
+            QObject::connect(caja, &QLineEdit::textChanged, caja, [] { Actual_().Guardado = false; });
 }
 
 void Recalcula(Plantilla &p)
@@ -159,27 +210,18 @@ void AplicaPlantilla(QWidget *padre, int id, std::string_view pagina)
         a.Controles.emplace_back(Coloca(p, Item(p, i), a.Celdas.back(), padre, texto, ancho, alto));
     }
     Recalcula(p);
-}
-
-void RellenaPlantilla(std::string_view pagina)
-{
-    Actual &a = Actual_();
-    Plantilla *p = a.Plantilla_.get();
-    if (!p || !a.Padre)
-        return;
-    const std::string texto(pagina);
-    for (size_t i = 0; i < a.Celdas.size(); ++i)
-        if (a.Controles[i]) {
-            const QSignalBlocker retenido(a.Controles[i].data());
-            DaTexto(*p, Item(*p, int(i)), a.Celdas[i], texto);
-        }
+    a.Pagina = texto;
+    MuestraGuardado(a);
 }
 
 std::string ComponeTextoPlantilla(bool componer)
 {
     std::string pagina;
     Actual &a = Actual_();
-    if (componer) {
+    if (componer && a.Guardado) {
+        pagina = a.Pagina;
+        pagina.resize(ITEM_CONCEPT_LEN, ' ');
+    } else if (componer) {
         pagina.assign(ITEM_CONCEPT_LEN, ' ');
         for (int i = 0; a.Plantilla_ && i < Items(*a.Plantilla_); ++i) {
             B_AStr_t *item = Item(*a.Plantilla_, i);
@@ -205,7 +247,11 @@ std::string GetTotalPlantilla()
             if (strcasecmp(VarGet(Item(*p, i), ITEM_VAR_TOTAL, ""), "si") == 0)
                 a.Total = i;
     }
-    return *a.Total < 0 ? std::string() : Valor(*p, Item(*p, *a.Total));
+    if (*a.Total < 0)
+        return {};
+    if (QLineEdit *caja = a.Guardado ? CajaCalculada(a.Controles[size_t(*a.Total)]) : nullptr)
+        return cp1252::fromQString(caja->text());
+    return Valor(*p, Item(*p, *a.Total));
 }
 
 void LiberaPlantilla()

@@ -27,23 +27,22 @@ void MuestraPlantillas();
 
 // Lays the stored template id out on padre from the concept pagina (8 rows of 80): each
 // item's control in cells of (width - 10) / 80 by (height - 10) / 8 pixels, holding the
-// characters of the page under it, totals and percentages recomputed. When id is already
-// the current template nothing is done (the controls keep what was typed). Otherwise every
-// child of padre is destroyed first. An id that is not stored leaves padre empty.
+// characters of the page under it, totals and percentages recomputed. Where the page holds
+// a number under a total or a percentage that the template now computes otherwise (the
+// template changed after the bill was made), the box shows the stored number, and the page
+// stands as stored, until an amount is typed. When id is already the current template
+// nothing is done (the controls keep what was typed). Otherwise every child of padre is
+// destroyed first. An id that is not stored leaves padre empty.
 void AplicaPlantilla(QWidget *padre, int id, std::string_view pagina);
 
-// Hands the current template's items the characters of pagina under them: a laid-out
-// template refilled for another concept. Nothing is recomputed on the way (the boxes'
-// change signals are held); GetTotalPlantilla computes the total from the new values.
-void RellenaPlantilla(std::string_view pagina);
-
 // With componer, the 640-character page made of blanks and each item's value at its X, Y
-// (later items over earlier ones, running on into the next row, nothing past 640);
-// otherwise the empty text. The current template and its controls are deleted either way.
+// (later items over earlier ones, running on into the next row, nothing past 640), or the
+// page as laid out while it shows stored values; otherwise the empty text. The current
+// template and its controls are deleted either way.
 std::string ComponeTextoPlantilla(bool componer);
 
-// The value of the current template's first item whose Total is "si" (any case); the empty
-// text when none is so marked or there is no current template.
+// The value of the current template's first item whose Total is "si" (any case), as its
+// box shows it; the empty text when none is so marked or there is no current template.
 std::string GetTotalPlantilla();
 
 // Deletes the current template and its controls without composing.

@@ -8,6 +8,7 @@
 #include "General.h"
 #include "Login.h"
 #include "Modmas.h"
+#include "Registros.h"
 #include "profile.h"
 
 #include <cstdlib>
@@ -15,7 +16,20 @@
 namespace {
 
 // Fields of a report row, in query order.
-enum { FIdRemesa, FDescripcion, FMoneda, FLibrado, FReferencia, FCuenta, FConcepto, FVencimiento, FImporte, NumCampos };
+enum {
+    FIdRemesa,
+    FDescripcion,
+    FMoneda,
+    FLibrado,
+    FReferencia,
+    FCuenta,
+    FConcepto,
+    FVencimiento,
+    FImporte,
+    FActivo,
+    FSituacion,
+    NumCampos
+};
 
 constexpr int kAnchoBanda = 1047;
 constexpr int kAnchoRaya = 849; // the batch line
@@ -24,12 +38,13 @@ constexpr int kAnchoRaya = 849; // the batch line
 constexpr int kColVencimiento = 7, kColReferencia19 = 10, kColReferencia58 = 70, kAnchoReferencia = 68,
               kColLibrado = 140, kAnchoLibrado = 156, kColCuenta = 298, kAnchoCuenta = 140, kColConcepto = 442,
               kAnchoConcepto = 194, kColPtas = 640, kAnchoPtas = 80, kColEuros = 728, kAnchoEuros = 80,
-              kColMoneda = 818, kAnchoMoneda = 40;
+              kColMoneda = 818, kAnchoMoneda = 40, kColEstado = 870, kAnchoEstado = 90;
 
 const char *const kSQLInforme =
     "SELECT [Remesas()].Id_remesa,        [Remesas()].Descripcion,        [Remesas()].Id_moneda,        "
     "[Librados( Datos )].Razon_social,        [Documentos()].Ref_interna,        [Librados( Datos )].Cuenta,        "
-    "[Documentos()].Primer_concepto,        [Documentos()].F_vencimiento,        [Documentos()].Importe FROM "
+    "[Documentos()].Primer_concepto,        [Documentos()].F_vencimiento,        [Documentos()].Importe,        "
+    "[Documentos()].Activo,        [Documentos()].Situacion FROM "
     "[Remesas()]      INNER JOIN ([Librados( Datos )]      INNER JOIN [Documentos()]      ON "
     "[Librados( Datos )].Id_librado = [Documentos()].Id_librado)      ON [Remesas()].Id_remesa = "
     "[Documentos()].Id_remesa ";
@@ -151,16 +166,23 @@ void TFormRptDocs::CreaBandas()
     QRLbImporte = Detalle->Etiqueta(kColPtas, 25, "", Normal(), kAnchoPtas, Qt::AlignRight);
     QRLImporteEuros = Detalle->Etiqueta(kColEuros, 25, "", Normal(), kAnchoEuros, Qt::AlignRight);
     QRLMoneda = Detalle->Etiqueta(kColMoneda, 25, "", Normal(), kAnchoMoneda, Qt::AlignHCenter);
+    QRLbEstado = Detalle->Etiqueta(kColEstado, 25, "", Negrita(), kAnchoEstado);
     QRShape4 = Detalle->Figura(Forma::LineaHorizontal, 0, 32, 0, 1);
     QRTotalRem = Detalle->Etiqueta(442, 40, "", Negrita(), 192, Qt::AlignRight);
     QRLbRemImporte = Detalle->Etiqueta(kColPtas, 40, "", Negrita(), kAnchoPtas, Qt::AlignRight);
     QRLbRemContra = Detalle->Etiqueta(kColEuros, 40, "", Negrita(), kAnchoEuros, Qt::AlignRight);
+    QRNoEnviadosRem = Detalle->Etiqueta(302, 55, "", Normal(), 332, Qt::AlignRight);
+    QRLbNoEnviadosImporte = Detalle->Etiqueta(kColPtas, 55, "", Normal(), kAnchoPtas, Qt::AlignRight);
+    QRLbNoEnviadosContra = Detalle->Etiqueta(kColEuros, 55, "", Normal(), kAnchoEuros, Qt::AlignRight);
 
     TQRBand *resumen = QRep.Banda(TipoBanda::Resumen, 107);
     resumen->Figura(Forma::LineaHorizontal, 0, 6, kAnchoBanda, 1);
     QRLTotales = resumen->Etiqueta(402, 14, "", Negrita(), 232, Qt::AlignRight);
     QRTotalPtas = resumen->Etiqueta(kColPtas, 14, "", Negrita(), kAnchoPtas, Qt::AlignRight);
     QRTotalEuros = resumen->Etiqueta(kColEuros, 14, "", Negrita(), kAnchoEuros, Qt::AlignRight);
+    QRLNoEnviados = resumen->Etiqueta(302, 28, "", Normal(), 332, Qt::AlignRight);
+    QRNoEnviadosPtas = resumen->Etiqueta(kColPtas, 28, "", Normal(), kAnchoPtas, Qt::AlignRight);
+    QRNoEnviadosEuros = resumen->Etiqueta(kColEuros, 28, "", Normal(), kAnchoEuros, Qt::AlignRight);
     resumen->Figura(Forma::LineaHorizontal, 0, 44, kAnchoBanda, 1);
     auto fila = [&](int top, TQRLabel *&numero, TQRLabel *&cuenta, TQRLabel *&importe, TQRLabel *&total,
                     TQRLabel *&contraRotulo, TQRLabel *&contra) {
@@ -292,13 +314,14 @@ bool TFormRptDocs::EjecutaConsulta()
                             + " ORDER BY [Documentos()].Id_remesa ASC,[Librados( Datos )].Razon_social ASC ";
     const B_AStr_t *valores = ConsultaCampos(true,
                                              {"Id_remesa", "Descripcion", "Id_moneda", "Razon_social", "Ref_interna",
-                                              "Cuenta", "Primer_concepto", "F_vencimiento", "Importe"},
+                                              "Cuenta", "Primer_concepto", "F_vencimiento", "Importe", "Activo",
+                                              "Situacion"},
                                              "%s", sql.c_str());
     if (!TomaResultado(valores, NumCampos)) {
         AvisoTexto(880, 177, IconoMensaje::Error);
         return false;
     }
-    m_totalPtas = m_totalCent = m_subPtas = m_subCent = 0;
+    m_enviados = m_noEnviados = Importes{};
     m_numPtas = m_numEuros = 0;
     m_ultimaRemesa = 0;
     return true;
@@ -329,7 +352,7 @@ void TFormRptDocs::QRNeedData(bool &MoreData)
     }
     Detalle->Height = top == 25 ? 37 : 18;
     for (TQRLabel *l : {QRLbFechaVto, QRLbReferencia, QRLbLibrado, QRLbCuenta, QRLbConcepto, QRLbImporte,
-                        QRLImporteEuros, QRLMoneda})
+                        QRLImporteEuros, QRLMoneda, QRLbEstado})
         l->Top = top;
 
     const bool peseta = Campo(FMoneda).substr(0, 3) == kMonedaPesetas;
@@ -342,62 +365,77 @@ void TFormRptDocs::QRNeedData(bool &MoreData)
     QRLbFechaVto->Caption = vencimiento == "NULL" ? std::string() : FechaDDMMAAToStr(QuitaBlancos(vencimiento));
 
     const long long a = Unidades(Campo(FImporte), peseta ? kMonedaPesetas : kMonedaEuros);
+    // Only active bills go to the bank: the others are marked and summed apart.
+    const EstadoRecibo estado = GetEstadoRecibo(Campo(FActivo), Campo(FSituacion));
+    QRLbEstado->Caption = estado == ReciboActivo ? std::string() : Texto(estado == ReciboErroneo ? 864 : 863);
+    Importes &suma = estado == ReciboActivo ? m_enviados : m_noEnviados;
+    if (estado == ReciboActivo)
+        ++(peseta ? m_numPtas : m_numEuros);
+    (peseta ? suma.SubPtas : suma.SubCent) += a;
+    (peseta ? suma.TotalPtas : suma.TotalCent) += a;
+    ++suma.Sub;
+    ++suma.Total;
     if (peseta) {
-        ++m_numPtas;
-        m_subPtas += a;
-        m_totalPtas += a;
         QRLbImporte->Caption = Pesetas(a);
         QRLImporteEuros->Caption = Euros(PtasEnCentimos(a));
     } else {
-        ++m_numEuros;
-        m_subCent += a;
-        m_totalCent += a;
         QRLImporteEuros->Caption = Euros(a);
         QRLbImporte->Caption = Pesetas(CentimosEnPtas(a));
     }
     --FilasRestantes;
     Cursor += NumCampos;
 
-    if (siguiente == remesa) {
-        QRTotalRem->Caption.clear();
-        QRLbRemImporte->Caption.clear();
-        QRLbRemContra->Caption.clear();
-    } else {
-        CierraRemesa(peseta);
-        // The batch line and its subtotal go under the bill's values.
+    const std::vector<TQRLabel *> cierre = {QRTotalRem,      QRLbRemImporte,        QRLbRemContra,
+                                            QRNoEnviadosRem, QRLbNoEnviadosImporte, QRLbNoEnviadosContra};
+    for (TQRLabel *l : cierre)
+        l->Caption.clear();
+    if (siguiente != remesa) {
+        const bool noEnviados = CierraRemesa(peseta);
+        // The batch line and its subtotals go under the bill's values.
         QRShape4->Top = top + 25;
-        for (TQRLabel *l : {QRTotalRem, QRLbRemImporte, QRLbRemContra})
-            l->Top = top + 33;
-        Detalle->Height = top + 68;
+        for (size_t k = 0; k < cierre.size(); ++k)
+            cierre[k]->Top = top + (k < 3 ? 33 : 48);
+        Detalle->Height = top + (noEnviados ? 83 : 68);
     }
     MoreData = true;
 }
 
-void TFormRptDocs::CierraRemesa(bool peseta)
+bool TFormRptDocs::CierraRemesa(bool peseta)
 {
-    if (peseta) {
-        QRLbRemImporte->Caption = Pesetas(m_subPtas);
-        QRLbRemContra->Caption = Euros(PtasEnCentimos(m_subPtas));
-    } else {
-        QRLbRemImporte->Caption = Pesetas(CentimosEnPtas(m_subCent));
-        QRLbRemContra->Caption = Euros(m_subCent);
-    }
+    auto subtotal = [peseta](Importes &suma, bool mostrar, TQRLabel *rotulo, TQRLabel *ptas, TQRLabel *euros,
+                             int texto) {
+        if (mostrar) {
+            rotulo->Caption = Texto(texto) + ":";
+            ptas->Caption = Pesetas(peseta ? suma.SubPtas : CentimosEnPtas(suma.SubCent));
+            euros->Caption = Euros(peseta ? PtasEnCentimos(suma.SubPtas) : suma.SubCent);
+        }
+        suma.SubPtas = suma.SubCent = suma.Sub = 0;
+    };
+    const bool noEnviados = m_noEnviados.Sub > 0;
     QRShape4->Width = kAnchoRaya;
-    QRTotalRem->Caption = Texto(633) + ":";
-    m_subPtas = m_subCent = 0;
+    subtotal(m_enviados, true, QRTotalRem, QRLbRemImporte, QRLbRemContra, 633);
+    subtotal(m_noEnviados, noEnviados, QRNoEnviadosRem, QRLbNoEnviadosImporte, QRLbNoEnviadosContra, 865);
+    return noEnviados;
 }
 
 void TFormRptDocs::Resumen()
 {
     HayResultado = false;
-    QRTotalPtas->Caption = Pesetas(CentimosEnPtas(m_totalCent) + m_totalPtas);
-    QRTotalEuros->Caption = Euros(PtasEnCentimos(m_totalPtas) + m_totalCent);
+    const long long totalPtas = m_enviados.TotalPtas, totalCent = m_enviados.TotalCent;
+    QRTotalPtas->Caption = Pesetas(CentimosEnPtas(totalCent) + totalPtas);
+    QRTotalEuros->Caption = Euros(PtasEnCentimos(totalPtas) + totalCent);
+    const bool noEnviados = m_noEnviados.Total > 0;
+    QRLNoEnviados->Caption = noEnviados ? Texto(865) + ":" : std::string();
+    QRNoEnviadosPtas->Caption =
+        noEnviados ? Pesetas(CentimosEnPtas(m_noEnviados.TotalCent) + m_noEnviados.TotalPtas) : std::string();
+    QRNoEnviadosEuros->Caption =
+        noEnviados ? Euros(PtasEnCentimos(m_noEnviados.TotalPtas) + m_noEnviados.TotalCent) : std::string();
     QRTotalRecibosPtas->Caption = std::to_string(m_numPtas);
     QRTotalRecibosEuros->Caption = std::to_string(m_numEuros);
-    QRPtastotal->Caption = Pesetas(m_totalPtas);
-    QReurostotal->Caption = Euros(m_totalCent);
-    QRContravaloreuros->Caption = Euros(PtasEnCentimos(m_totalPtas));
-    QRContravalorptas->Caption = Pesetas(CentimosEnPtas(m_totalCent));
+    QRPtastotal->Caption = Pesetas(totalPtas);
+    QReurostotal->Caption = Euros(totalCent);
+    QRContravaloreuros->Caption = Euros(PtasEnCentimos(totalPtas));
+    QRContravalorptas->Caption = Pesetas(CentimosEnPtas(totalCent));
     Ocupado = false;
     Reiniciar = false;
 }

@@ -39,10 +39,12 @@ public:
     // ---- Detail ----
     TQRBand *Detalle;
     TQRLabel *QRLbRemesa, *QRLbFechaVto, *QRLbReferencia, *QRLbLibrado, *QRLbCuenta, *QRLbConcepto, *QRLbImporte,
-        *QRLImporteEuros, *QRLMoneda, *QRTotalRem, *QRLbRemImporte, *QRLbRemContra;
+        *QRLImporteEuros, *QRLMoneda, *QRLbEstado, *QRTotalRem, *QRLbRemImporte, *QRLbRemContra, *QRNoEnviadosRem,
+        *QRLbNoEnviadosImporte, *QRLbNoEnviadosContra;
     TQRShape *QRShape4;
     // ---- Summary ----
-    TQRLabel *QRLTotales, *QRTotalPtas, *QRTotalEuros, *QRNumrecibosPtas, *QRTotalRecibosPtas, *QRImportePtas,
+    TQRLabel *QRLTotales, *QRTotalPtas, *QRTotalEuros, *QRLNoEnviados, *QRNoEnviadosPtas, *QRNoEnviadosEuros,
+        *QRNumrecibosPtas, *QRTotalRecibosPtas, *QRImportePtas,
         *QRPtastotal, *QRLbContraEuros, *QRContravaloreuros, *QRNumreciboseuros, *QRTotalRecibosEuros,
         *QRImporteEuros, *QReurostotal, *QRLbContraPtas, *QRContravalorptas;
 
@@ -53,11 +55,17 @@ protected:
 private:
     void CreaBandas();
     void PonCaptions();
-    void CierraRemesa(bool peseta);
+    // Writes the batch's subtotals; true when it has bills that are not sent.
+    bool CierraRemesa(bool peseta);
     void Resumen();
 
-    // The accumulators of a run, in pesetas and cents.
-    long long m_totalPtas = 0, m_totalCent = 0, m_subPtas = 0, m_subCent = 0;
-    int m_numPtas = 0, m_numEuros = 0;
+    // Sums of a run, in pesetas and cents: of the bills a send charges (the active ones), and
+    // of the deactivated and erroneous ones, printed apart.
+    struct Importes {
+        long long TotalPtas = 0, TotalCent = 0, SubPtas = 0, SubCent = 0;
+        int Total = 0, Sub = 0; // bills
+    };
+    Importes m_enviados, m_noEnviados;
+    int m_numPtas = 0, m_numEuros = 0; // active bills
     int m_ultimaRemesa = 0;
 };

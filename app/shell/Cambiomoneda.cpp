@@ -1,7 +1,6 @@
 // The batch currency switch without windows.
 #include "Cambiomoneda.h"
 
-#include "Aplicaplantillas.h"
 #include "Cfgfile.h"
 #include "General.h"
 #include "Modmas.h"
@@ -10,11 +9,10 @@
 #include "regional.h"
 #include "vasqdb.h"
 
-#include <QWidget>
-
 #include <algorithm>
-#include <limits>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <strings.h>
 #include <vector>
 
@@ -25,22 +23,21 @@ constexpr size_t kAnchoCampo = 12;
 // Bills between two calls of the progress.
 constexpr size_t kPasoProgreso = 500;
 
-// The page the layout is drawn on: 80 x 8 cells of 10 x 20 pixels.
-constexpr int kAnchoPagina = 810;
-constexpr int kAltoPagina = 170;
+// The template's amount fields, each the offset of its first character in the concept.
+struct Campos {
+    std::vector<size_t> Importes; // every item that is not a label
+    std::optional<size_t> Total;  // the first whose Total is "si": it shows the bill's amount
+};
 
-// An amount field of the template: the offset of its first character in the concept.
-using Campos = std::vector<size_t>;
-
-// The amount fields of the stored template: every item that is not a label. An item's Datos
-// holds its variables as "name=value" entries, each followed by 0xB7.
+// The amount fields of the stored template. An item's Datos holds its variables as
+// "name=value" entries, each followed by 0xB7.
 Campos CamposImporte(int idPlantilla, std::string &error)
 {
     Campos campos;
     error = DBGetData(FormatoSQL("SELECT Datos FROM [Plantillas( Elementos )] WHERE Id_plantilla=%d;", idPlantilla),
                       [&campos](char *fila, char *, int) {
                           std::string datos = GetCampoTexto("Datos", fila);
-                          std::string tipo, x = "0", y = "0";
+                          std::string tipo, total, x = "0", y = "0";
                           size_t inicio = 0;
                           for (size_t fin; (fin = datos.find('\xB7', inicio)) != std::string::npos; inicio = fin + 1) {
                               const std::string entrada = datos.substr(inicio, fin - inicio);
@@ -49,16 +46,33 @@ Campos CamposImporte(int idPlantilla, std::string &error)
                               const std::string valor = igual == std::string::npos ? "" : entrada.substr(igual + 1);
                               if (strcasecmp(nombre.c_str(), ITEM_VAR_TIPO) == 0)
                                   tipo = valor;
+                              else if (strcasecmp(nombre.c_str(), ITEM_VAR_TOTAL) == 0)
+                                  total = valor;
                               else if (nombre == ITEM_VAR_X)
                                   x = valor;
                               else if (nombre == ITEM_VAR_Y)
                                   y = valor;
                           }
                           const long offset = std::atol(x.c_str()) + ITEM_CONCEPT_COLS * std::atol(y.c_str());
-                          if (strcasecmp(tipo.c_str(), "Etiqueta") != 0 && offset >= 0 && offset < ITEM_CONCEPT_LEN)
-                              campos.push_back(static_cast<size_t>(offset));
+                          if (strcasecmp(tipo.c_str(), "Etiqueta") == 0 || offset < 0 || offset >= ITEM_CONCEPT_LEN)
+                              return;
+                          campos.Importes.push_back(static_cast<size_t>(offset));
+                          if (!campos.Total && strcasecmp(total.c_str(), "si") == 0)
+                              campos.Total = static_cast<size_t>(offset);
                       });
     return campos;
+}
+
+// A stored amount of moneda in screen form with the decimal separator decimal; empty when
+// it is none.
+std::string EnPantalla(const std::string &importe, const std::string &moneda, char decimal)
+{
+    long long unidades = 0;
+    if (LeeImporteSQL(importe, DecimalesMoneda(moneda), unidades) != LecturaImporte::Correcta)
+        return {};
+    std::string texto = FormatImporteSQL(importe, moneda);
+    std::replace(texto.begin(), texto.end(), '.', decimal);
+    return texto;
 }
 
 // The field's amount in the other currency, in screen form with the decimal separator
@@ -74,20 +88,24 @@ std::string ConvierteCampo(std::string_view campo, const std::string &nueva, cha
     return convertido;
 }
 
-// Converts every amount field of the concept in place (blank-padded to 640 first).
-void ConvierteConcepto(std::string &concepto, const Campos &campos, const std::string &nueva, char decimal)
+// The concept (blank-padded to 640) with every amount field converted to nueva; the
+// total's field shows total (the bill's amount in nueva, screen form) when that is given.
+std::string ConvierteConcepto(std::string concepto, const Campos &campos, const std::string &nueva,
+                              const std::string &total, char decimal)
 {
     concepto.resize(ITEM_CONCEPT_LEN, ' ');
-    for (size_t offset : campos) {
+    for (size_t offset : campos.Importes) {
         const size_t ancho = std::min(kAnchoCampo, concepto.size() - offset);
-        const std::string convertido =
-            ConvierteCampo(std::string_view(concepto).substr(offset, ancho), nueva, decimal);
+        std::string convertido = ConvierteCampo(std::string_view(concepto).substr(offset, ancho), nueva, decimal);
         if (convertido.empty())
             continue;
+        if (offset == campos.Total && !total.empty())
+            convertido = total;
         const size_t cabe = std::min(ancho, convertido.size());
         concepto.replace(offset, cabe, convertido, 0, cabe);
         std::fill_n(concepto.begin() + std::ptrdiff_t(offset + cabe), ancho - cabe, ' ');
     }
+    return concepto;
 }
 
 struct Cambio {
@@ -101,11 +119,12 @@ struct Cambio {
     const char Decimal = regional::decimalSeparator();
 
     bool Bien() const { return Estado == CambioMoneda::Cambiada; }
+    std::string Antigua() const { return Moneda == kMonedaEuros ? kMonedaPesetas : kMonedaEuros; }
 
     // The statements each bill repeats, prepared once.
     SentenciaSQL ImportesRecibo{"UPDATE OR FAIL [Documentos()] SET [Importe]=?,[Contravalor]=? WHERE [Id_documento]=? "
                                 "AND Block<1;"};
-    SentenciaSQL ConceptoRecibo{"UPDATE [Conceptos()] SET Concepto=? WHERE Id_concepto=?;"};
+    SentenciaSQL ConceptoRecibo{"UPDATE [Conceptos()] SET Concepto=?,Concepto_cambio=? WHERE Id_concepto=?;"};
 
     // A guarded statement: a failure or no row changed ends the switch.
     void Resultado(const std::string &error, int filas, bool guardada)
@@ -133,29 +152,43 @@ struct Cambio {
         Ejecuta(ImportesRecibo.Texto(importe).Texto(contravalor).Entero(id), true);
     }
 
+    // The concept in the new currency. A page switched back unedited (the page it had before
+    // the last switch, converted, is the page now) gets that page again: a currency's page
+    // is not rounded through the other's.
+    std::string PaginaNueva(const std::string &actual, const std::string &previa, const std::string &importe,
+                            const std::string &contravalor) const
+    {
+        const std::string antigua = Antigua();
+        if (previa != "NULL" && !previa.empty()) {
+            const std::string vuelta = ConceptoCompleto(previa);
+            if (ConvierteConcepto(vuelta, CamposPlantilla, antigua, EnPantalla(importe, antigua, Decimal), Decimal) ==
+                actual)
+                return vuelta;
+        }
+        return ConvierteConcepto(actual, CamposPlantilla, Moneda, EnPantalla(contravalor, Moneda, Decimal), Decimal);
+    }
+
     void Recibo(char *fila, int total)
     {
         const int id = std::atoi(GetCampo("Id_documento", fila).c_str());
-        const std::string importe = GetCampo("Importe", fila);
-        const std::string contravalor = GetCampo("Contravalor", fila);
+        const std::string importe = NullToEmpty(GetCampo("Importe", fila));
         const std::string idConcepto = GetCampo("Id_concepto", fila);
-        std::string concepto = GetCampoTexto("Concepto", fila);
-        const bool conConcepto = ConPlantilla && idConcepto != "NULL";
-        std::string totalPlantilla;
-        if (conConcepto) {
-            if (concepto == "NULL")
-                concepto.clear();
-            ConvierteConcepto(concepto, CamposPlantilla, Moneda, Decimal);
-            RellenaPlantilla(concepto);
-            totalPlantilla = GetTotalPlantilla();
-        }
-        if (totalPlantilla.empty())
-            Importes(id, contravalor, importe);
-        else
-            Importes(id, FormatImporteSQL(totalPlantilla, Moneda), GetContravalor(totalPlantilla, Moneda));
-        if (conConcepto && Bien())
-            Ejecuta(ConceptoRecibo.Texto(LimpiaTexto(ConceptoAlmacenado(concepto))).Entero(std::atoi(idConcepto.c_str())),
+        // Amount and counter-value hold the same sum in both currencies; a bill without a
+        // counter-value gets its amount converted.
+        std::string contravalor = NullToEmpty(GetCampo("Contravalor", fila));
+        if (contravalor.empty() && !importe.empty())
+            contravalor = GetContravalorSinFormato(importe, Antigua());
+        Importes(id, contravalor, importe);
+        if (ConPlantilla && idConcepto != "NULL" && Bien()) {
+            std::string actual = GetCampoTexto("Concepto", fila);
+            actual = actual == "NULL" ? std::string() : ConceptoCompleto(actual);
+            actual.resize(ITEM_CONCEPT_LEN, ' ');
+            const std::string nueva = PaginaNueva(actual, GetCampoTexto("Concepto_cambio", fila), importe, contravalor);
+            Ejecuta(ConceptoRecibo.Texto(LimpiaTexto(ConceptoAlmacenado(nueva)))
+                        .Texto(LimpiaTexto(ConceptoAlmacenado(actual)))
+                        .Entero(std::atoi(idConcepto.c_str())),
                     false);
+        }
         ++Hechos;
         if (Progreso && (Hechos % kPasoProgreso == 0 || Hechos == size_t(total)))
             Progreso(Hechos, size_t(total));
@@ -164,8 +197,9 @@ struct Cambio {
     void Recibos()
     {
         const std::string error = DBGetData(
-            // The concept last: the columns before it are found without passing over it.
-            FormatoSQL("SELECT [Documentos()].Id_documento,Importe,Contravalor,[Documentos()].Id_concepto,Concepto "
+            // The concepts last: the columns before them are found without passing over them.
+            FormatoSQL("SELECT [Documentos()].Id_documento,Importe,Contravalor,[Documentos()].Id_concepto,Concepto,"
+                       "Concepto_cambio "
                        "FROM [Documentos()] LEFT JOIN [Conceptos()] ON [Conceptos()].Id_concepto = "
                        "[Documentos()].Id_concepto WHERE [Documentos()].Id_remesa=%d;",
                        IdRemesa),
@@ -193,16 +227,8 @@ struct Cambio {
                 return;
             }
         }
-        SetEuroPlantillas(Moneda == kMonedaEuros);
-        QWidget pagina;
-        pagina.resize(kAnchoPagina, kAltoPagina);
-        if (idPlantilla > 0) {
-            LiberaPlantilla();
-            AplicaPlantilla(&pagina, idPlantilla, std::string(ITEM_CONCEPT_LEN, ' '));
-            ConPlantilla = true;
-        }
+        ConPlantilla = idPlantilla > 0;
         Recibos();
-        LiberaPlantilla();
         if (Bien() && !ActualizaTotalesRemesa(std::to_string(IdRemesa), Moneda).empty())
             Estado = CambioMoneda::Fallida;
     }

@@ -24,10 +24,11 @@ enum class CambioMoneda {
 // Called now and then with the bills done and the total.
 using ProgresoCambio = ProgresoRecibos;
 
-// Switches the batch idRemesa to moneda ("ESP" or "EUR"). Without a template, bills
-// exchange amount and counter-value. With one, each non-zero amount field of a bill's
-// concept (every item that is not a label, 12 characters at its X, Y) is converted and
-// written blank-padded, and the bill's amount becomes the template's total in the new
-// currency (a bill without concept, or a template without total, exchanges instead). Sets
-// the items plug-in to the new currency. The totals are written anew.
+// Switches the batch idRemesa to moneda ("ESP" or "EUR"). Every bill exchanges amount and
+// counter-value, which hold the same sum in both currencies: a switch there and back gives
+// every amount back. With a template, each non-zero amount field of a bill's concept (every
+// item that is not a label, 12 characters at its X, Y) is converted and written
+// blank-padded, the template's total field showing the bill's amount; the page before the
+// switch is kept with the concept, and a page switched back unedited gets it again. The
+// template's percentages are not applied again. The totals are written anew.
 CambioMoneda CambiaMonedaRemesa(int idRemesa, const std::string &moneda, const ProgresoCambio &progreso = {});

@@ -251,6 +251,8 @@ TEST_F(ShippedDatabase, ADatabaseOfAnEarlierBuildIsBroughtToTheShippedTablesKeep
     EXPECT_EQ(basedatos::exec("INSERT INTO [Documentos()] (Id_remesa, Importe) VALUES (1, '1,50');", error), -1);
     ASSERT_EQ(basedatos::exec("INSERT INTO [Documentos()] (Id_remesa, Importe) VALUES (1, '1.50');", error), 1);
     EXPECT_EQ(VASQ_GetLastInsertID(), 4) << "a deleted key is not handed out again";
+    EXPECT_EQ(basedatos::exec("INSERT INTO [Conceptos()] (Concepto, Concepto_cambio) VALUES ('a', 'b');", error), 1)
+        << error;
     EXPECT_TRUE(_multiuser::ActualizaEsquema()) << "a second start finds nothing to do";
 }
 

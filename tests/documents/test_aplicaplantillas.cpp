@@ -47,8 +47,9 @@ protected:
     }
     void TearDown() override { LiberaPlantilla(); }
 
-    // Stores a template of items (type, identifier, X, Y, extra variable, its value).
-    static int Guarda(std::initializer_list<std::array<const char *, 6>> items)
+    // Stores a template of items (type, identifier, X, Y, up to two extra variables and their
+    // values).
+    static int Guarda(std::initializer_list<std::array<const char *, 8>> items)
     {
         Plantilla p;
         std::strcpy(p.acNombre, "Prueba");
@@ -57,8 +58,8 @@ protected:
             VarSet(item, "Identificador", i[1]);
             VarSet(item, "X", i[2]);
             VarSet(item, "Y", i[3]);
-            if (i[4])
-                VarSet(item, i[4], i[5]);
+            for (size_t k = 4; k < i.size() && i[k]; k += 2)
+                VarSet(item, i[k], i[k + 1]);
             EXPECT_EQ(p.ItemAdd(item), 0);
         }
         return GuardaPlantilla(p);
@@ -140,6 +141,24 @@ TEST_F(Maqueta, ComposeWithTheFlagClearGivesNothingAndReleases)
     EXPECT_EQ(GetTotalPlantilla(), "");
     AplicaPlantilla(pagina.get(), id, Pagina(0, "8"));
     EXPECT_EQ(Caja("Imp")->text(), "8") << "the same id is laid out afresh";
+}
+
+TEST_F(Maqueta, AStoredPageTheTemplateNowComputesOtherwiseShowsAsStoredUntilAnAmountIsTyped)
+{
+    const int id = Guarda({{"Importe", "Base", "0", "0", nullptr, nullptr},
+                           {"Porcentaje", "IVA", "20", "0", "Campos", "Base", "Porcentaje", "10"},
+                           {"Total", "T", "40", "0", "Campos", "Base+IVA", "Total", "si"}});
+    std::string guardada = Pagina(0, "100,00");
+    guardada.replace(20, 2, "21");
+    guardada.replace(40, 6, "121,00");
+    AplicaPlantilla(pagina.get(), id, guardada);
+    EXPECT_EQ(Caja("IVA")->text(), "21");
+    EXPECT_EQ(GetTotalPlantilla(), "121,00");
+    EXPECT_EQ(ComponeTextoPlantilla(true), guardada) << "nothing typed, nothing changes";
+    AplicaPlantilla(pagina.get(), id, guardada);
+    Caja("Base")->setText("200,00");
+    EXPECT_EQ(Caja("IVA")->text(), "20");
+    EXPECT_EQ(GetTotalPlantilla(), "220,00");
 }
 
 TEST_F(Maqueta, NoTotalItemGivesAnEmptyTotal)

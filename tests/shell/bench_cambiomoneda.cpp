@@ -85,14 +85,16 @@ double Cambia(int remesa, const char *moneda)
     return r == CambioMoneda::Cambiada ? segundos : 0;
 }
 
-// What a switch writes, as it stands now: the bills' amounts, their concepts and the batch.
+// What a switch writes, as it stands now: the bills' amounts, their concepts (with the page
+// kept from before) and the batch.
 std::vector<bruto::Lote> Estado(bruto::Conexion &crudo, int remesa)
 {
     const std::string r = std::to_string(remesa);
     return {{"UPDATE OR FAIL [Documentos()] SET Importe=?, Contravalor=? WHERE Id_documento=? AND Block<1",
              crudo.Lee("SELECT Importe, Contravalor, Id_documento FROM [Documentos()] WHERE Id_remesa=" + r)},
-            {"UPDATE [Conceptos()] SET Concepto=? WHERE Id_concepto=?",
-             crudo.Lee("SELECT C.Concepto, C.Id_concepto FROM [Conceptos()] C INNER JOIN [Documentos()] D ON "
+            {"UPDATE [Conceptos()] SET Concepto=?, Concepto_cambio=? WHERE Id_concepto=?",
+             crudo.Lee("SELECT C.Concepto, C.Concepto_cambio, C.Id_concepto FROM [Conceptos()] C INNER JOIN "
+                       "[Documentos()] D ON "
                        "D.Id_concepto=C.Id_concepto WHERE D.Id_remesa=" + r)},
             {"UPDATE OR FAIL [Remesas()] SET Id_moneda=?, Importe_total=?, Contravalor_total=? WHERE Id_remesa=?",
              crudo.Lee("SELECT Id_moneda, Importe_total, Contravalor_total, Id_remesa FROM [Remesas()] WHERE "
@@ -131,8 +133,8 @@ int main(int argc, char **argv)
     const double aPesetas = Cambia(remesa, "ESP");
     const std::vector<bruto::Lote> pesetas = Estado(crudo, remesa);
     const std::vector<std::string> lectura = {
-        "SELECT Concepto, D.Id_documento, Importe, Contravalor, D.Id_concepto FROM [Documentos()] D LEFT JOIN "
-        "[Conceptos()] C ON C.Id_concepto = D.Id_concepto WHERE D.Id_remesa=" + std::to_string(remesa)};
+        "SELECT Concepto, Concepto_cambio, D.Id_documento, Importe, Contravalor, D.Id_concepto FROM [Documentos()] D "
+        "LEFT JOIN [Conceptos()] C ON C.Id_concepto = D.Id_concepto WHERE D.Id_remesa=" + std::to_string(remesa)};
     const double brutoEuros = crudo.Escribe(euros, lectura), brutoPesetas = crudo.Escribe(pesetas, lectura);
     const double aEuros = aPesetas > 0 ? Cambia(remesa, "EUR") : 0;
     const bool bien = aPesetas > 0 && aEuros > 0;

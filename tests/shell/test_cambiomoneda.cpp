@@ -209,6 +209,51 @@ TEST_F(Cambio, ATemplateWithoutTotalExchangesTheAmounts)
     EXPECT_EQ(Campo(uno, "Contravalor"), "6.01");
 }
 
+TEST_F(Cambio, TemplateBillsSwitchedThereAndBackKeepEveryAmountThoughTheTemplateChanged)
+{
+    const int plantilla = Plantilla_(true);
+    // With editada the total leaves B out between the switches.
+    const struct {
+        const char *moneda, *otra, *importe, *contravalor, *a, *b, *total, *totalOtra;
+        bool editada;
+    } casos[] = {
+        {"EUR", "ESP", "39.33", "6544", "37,83", "1,50", "39,33", "6544", true},
+        {"EUR", "ESP", "1505.92", "250564", "1505,36", "0,56", "1505,92", "250564", true},
+        {"ESP", "EUR", "5501", "33.06", "5500", "1", "5501", "33,06", false},
+        {"ESP", "EUR", "5501", "33.06", "5500", "1", "5501", "33,06", true},
+    };
+    auto campos = [plantilla](const char *de, const char *a) {
+        ASSERT_TRUE(copias::Ejecuta(std::string("UPDATE [Plantillas( Elementos )] SET Datos=replace(Datos,'Campos=") +
+                                    de + "','Campos=" + a + "') WHERE Id_plantilla=" + std::to_string(plantilla)));
+    };
+    for (const auto &c : casos) {
+        const int remesa = Remesa(c.moneda, plantilla);
+        const std::string pagina = Pagina(c.a, c.b).replace(130, std::strlen(c.total), c.total);
+        const int recibo = Recibo(remesa, c.importe, c.contravalor, pagina.c_str());
+        ASSERT_EQ(CambiaMonedaRemesa(remesa, c.otra), CambioMoneda::Cambiada);
+        EXPECT_EQ(Campo(recibo, "Importe"), c.contravalor) << c.importe;
+        EXPECT_EQ(Recorta(Concepto(recibo).substr(130, 12)), c.totalOtra) << "the total shows what the bill charges";
+        if (c.editada)
+            campos("A+B", "A");
+        ASSERT_EQ(CambiaMonedaRemesa(remesa, c.moneda), CambioMoneda::Cambiada);
+        EXPECT_EQ(Campo(recibo, "Importe"), c.importe);
+        EXPECT_EQ(Campo(recibo, "Contravalor"), c.contravalor);
+        EXPECT_EQ(Total(remesa), c.importe);
+        EXPECT_EQ(Concepto(recibo), pagina) << c.importe;
+        campos("A", "A+B");
+    }
+}
+
+TEST_F(Cambio, AConceptEditedAfterASwitchIsConvertedFromWhatItSays)
+{
+    const int remesa = Remesa("ESP", Plantilla_(true));
+    const int recibo = Recibo(remesa, "5501", "33.06", Pagina("5500", "1").replace(130, 4, "5501").c_str());
+    ASSERT_EQ(CambiaMonedaRemesa(remesa, "EUR"), CambioMoneda::Cambiada);
+    ASSERT_TRUE(copias::Ejecuta("UPDATE [Conceptos()] SET Concepto='" + Pagina("33,06", "0,02") + "'"));
+    ASSERT_EQ(CambiaMonedaRemesa(remesa, "ESP"), CambioMoneda::Cambiada);
+    EXPECT_EQ(Concepto(recibo), Pagina("5501", "3")) << "not the page kept from before the switch";
+}
+
 TEST_F(Cambio, ABillHeldByAnotherCopyRollsTheWholeSwitchBack)
 {
     const int remesa = Remesa("EUR", Plantilla_(true));

@@ -250,8 +250,25 @@ TEST_F(Informes, EachStateFilterPicksItsBills)
             EXPECT_EQ(pdf::Veces(texto, ref), visto ? 1 : 0)
                 << ref << " " << c.activos << c.desactivados << c.erroneos;
         }
-        EXPECT_NE(Linea(texto, {"mero de recibos en pesetas", std::to_string(c.vistos.size())}), "");
+        // Only the active bill is counted: it is the one a send charges.
+        EXPECT_NE(Linea(texto, {"mero de recibos en pesetas", c.activos ? "1" : "0"}), "");
     }
+}
+
+TEST_F(Informes, DeactivatedAndErroneousBillsAreMarkedAndSummedApartFromWhatTheSendCharges)
+{
+    Selecciona(ArbolEmisor, 4);
+    const std::string texto = RecibosDe({10, 12});
+    EXPECT_EQ(Linea(texto, {"ACTIVO", "ESP", "Desactivado"}), "");
+    EXPECT_NE(Linea(texto, {"DESACTIVADO", "2", "0,01", "ESP", "Desactivado"}), "");
+    EXPECT_NE(Linea(texto, {"ERRONEO", "4", "0,02", "ESP", "Err\xC3\xB3neo"}), "");
+    EXPECT_NE(Linea(texto, {"Total remesa:", "3.500", "21,04"}), "");
+    EXPECT_NE(Linea(texto, {"Total remesa:", "1", "0,01"}), "");
+    EXPECT_EQ(pdf::Veces(texto, "(desactivados y err"), 2)
+        << "once under batch 12, once in the totals";
+    EXPECT_NE(Linea(texto, {"No se env", "6", "0,04"}), "");
+    EXPECT_NE(Linea(texto, {"Totales importes:", "3.501", "21,04"}), "");
+    EXPECT_NE(Linea(texto, {"mero de recibos en pesetas", "3", "Total importe en pesetas:", "3.501"}), "");
 }
 
 TEST_F(Informes, TheOptionsRefuseNoBatchAndNoStateAndTheReportNoBills)

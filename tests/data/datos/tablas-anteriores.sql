@@ -1,9 +1,15 @@
 -- The tables as earlier builds made them, over the shipped schema: amounts guarded by
--- triggers instead of CHECK constraints, history rows without the copy's fingerprint, and
--- no record of imported files.
+-- triggers instead of CHECK constraints, history rows without the copy's fingerprint,
+-- concepts without the page kept by the currency switch, and no record of imported files.
 DROP TABLE [Importaciones()];
 DROP TABLE [Remesas()];
 DROP TABLE [Documentos()];
+DROP TABLE [Conceptos()];
+CREATE TABLE [Conceptos()] (
+    Id_concepto     INTEGER PRIMARY KEY AUTOINCREMENT,
+    Concepto        TEXT(640) COLLATE ESNOCASE,
+    Block           INTEGER NOT NULL DEFAULT 0
+);
 CREATE TABLE [Remesas()] (
     Id_remesa          INTEGER PRIMARY KEY AUTOINCREMENT,
     Id_emisor          INTEGER,
