@@ -73,6 +73,9 @@ private:
     // The totals of the file written, or zero (amounts as the currency shows them) without one.
     void Totales(const _GeneradorCSB *generador, const std::string &moneda);
     void Linea(const std::string &texto);
+    // The amount and the last send's day as wide as their widest value and their title, and
+    // the list as wide as its columns: none is cut.
+    void AnchoColumnas();
 };
 
 // The program's history folder, ending with "/"; the program folder for an empty setting.
