@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -180,6 +181,7 @@ void TFormExportar::FormShow()
     BitBtn1->setText(Rotulo(8));
     Label6->setText(cp1252::toQString("N\xBA ") + Rotulo(41));
     lstRemesas->headerItem()->setText(ColEnvio, Rotulo(806));
+    AnchoColumnas();
 
     TipoOrden = GetTipoOrden(Main()->GetTipoOrden());
     Generando = false;
@@ -208,6 +210,22 @@ void TFormExportar::FormShow()
     CargaRemesasPresentador();
     datePicker->setMinimumDate(QDate::currentDate());
     datePicker->setDate(QDate::currentDate());
+}
+
+void TFormExportar::AnchoColumnas()
+{
+    const int margen = 2 * lstRemesas->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    auto ancho = [this, margen](int columna, const std::string &muestra) {
+        return std::max(lstRemesas->fontMetrics().horizontalAdvance(cp1252::toQString(muestra)) + margen,
+                        lstRemesas->header()->sectionSizeHint(columna));
+    };
+    lstRemesas->setColumnWidth(ColImporte, ancho(ColImporte, FormatImporte("9999999999", kMonedaPesetas)));
+    lstRemesas->setColumnWidth(ColEnvio, ancho(ColEnvio, FechaUsuario(QDate(2000, 12, 28))));
+    int total = 2 * lstRemesas->frameWidth() + lstRemesas->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < lstRemesas->columnCount(); ++c)
+        if (!lstRemesas->isColumnHidden(c))
+            total += lstRemesas->columnWidth(c);
+    lstRemesas->setMinimumWidth(total);
 }
 
 void TFormExportar::CargaRemesasPresentador()

@@ -78,6 +78,9 @@ private:
     // Selects again the listed batches whose ids are ids, in the currency of the first of
     // them, and makes the batch actual current.
     void Reselecciona(const std::set<QString> &ids, const QString &actual);
+    // The amount and the last send's day as wide as their widest value and their title, and
+    // the list as wide as its columns: none is cut.
+    void AnchoColumnas();
 };
 
 // The program's history folder, ending with "/"; the program folder for an empty setting.

@@ -195,14 +195,20 @@ void TFRMRelacion::LSTCsbsChange()
 
 void TFRMRelacion::RBFechasClick()
 {
-    for (QWidget *control : {static_cast<QWidget *>(BTNActualizar), static_cast<QWidget *>(Date1),
-                             static_cast<QWidget *>(Date2)})
-        control->setEnabled(true);
+    ActivaFechas(true);
 }
 
 void TFRMRelacion::BTNVertodoClick()
 {
+    ActivaFechas(false);
     Lista({});
+}
+
+void TFRMRelacion::ActivaFechas(bool activas)
+{
+    for (QWidget *control : {static_cast<QWidget *>(BTNActualizar), static_cast<QWidget *>(Date1),
+                             static_cast<QWidget *>(Date2)})
+        control->setEnabled(activas);
 }
 
 void TFRMRelacion::BTNFechaClick()
@@ -252,7 +258,7 @@ void TFRMRelacion::BTNBorrarHistoricosClick()
     const QList<QTreeWidgetItem *> seleccion = LSTCsbs->selectedItems();
     if (seleccion.isEmpty())
         return;
-    if (AvisoTexto(575, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) != RespuestaSi)
+    if (AvisoTexto(575, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) != RespuestaSi)
         return;
     BorraHistorico(seleccion.front(), true);
 }

@@ -56,6 +56,8 @@ protected:
 
 private:
     void PonTextos();
+    // The dates and their Actualizar: enabled while "Ver generados entre..." is chosen.
+    void ActivaFechas(bool activas);
     // Empties the list and fills it with the batch's rows, with filtro after the batch.
     void Lista(const std::string &filtro);
     // Deletes the row's history and, with borraFichero, its copy when it was found in this

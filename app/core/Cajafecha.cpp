@@ -31,7 +31,10 @@ void TCajaFecha::setDate(const QDate &fecha)
     if (!fecha.isValid())
         return;
     SenalaRechazo(this, {});
-    PonTextoCaja(this, FechaUsuario(fecha));
+    // A text that already shows the date stays, with its selection: a question shown over
+    // the box (the box left and taken) leaves a date selected for retyping as it was.
+    if (TextoCaja(this) != FechaUsuario(fecha))
+        PonTextoCaja(this, FechaUsuario(fecha));
     if (fecha == m_fecha)
         return;
     m_fecha = fecha;
@@ -66,7 +69,7 @@ bool TCajaFecha::Comprueba()
     if (motivo.empty())
         return true;
     CajaMensaje(motivo, Idioma.GetTexto(1), IconoMensaje::Error);
-    SafeSetFocus(this);
+    EnfocaCaja(this);
     return false;
 }
 

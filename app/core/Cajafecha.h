@@ -31,7 +31,7 @@ public:
     void LimitaAFicheroBanco() { m_soloBanco = true; }
 
     // Takes what is typed: true when the box shows a date it takes; otherwise a message
-    // says why and the box, its text kept, gets the focus.
+    // says why and the box gets the focus with its text kept and selected.
     bool Comprueba();
 
 signals:

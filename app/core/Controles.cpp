@@ -152,7 +152,7 @@ bool CompruebaImporte(QLineEdit *caja, std::string_view moneda)
     if (leido.Rechazo == 0 || caja->text().trimmed().isEmpty())
         return true;
     AvisoTexto(leido.Rechazo, 1, IconoMensaje::Error);
-    SafeSetFocus(caja);
+    EnfocaCaja(caja);
     return false;
 }
 
@@ -162,7 +162,7 @@ bool CompruebaSufijo(QLineEdit *caja)
     if (SufijoBanco(sufijo) == sufijo)
         return true;
     AvisoTexto(756, 1, IconoMensaje::Error);
-    SafeSetFocus(caja);
+    EnfocaCaja(caja);
     return false;
 }
 
@@ -172,7 +172,7 @@ bool CompruebaNif(QLineEdit *caja)
     if (motivo.empty())
         return true;
     CajaMensaje(motivo, Idioma.GetTexto(1), IconoMensaje::Error);
-    SafeSetFocus(caja);
+    EnfocaCaja(caja);
     return false;
 }
 

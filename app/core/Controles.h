@@ -61,14 +61,14 @@ void SenalaRechazo(QLineEdit *caja, const std::string &motivo);
 ImporteTecleado SenalaImporte(QLineEdit *caja, std::string_view moneda);
 
 // The amount box's text read at a window's OK: true when it reads or the box is empty;
-// otherwise a message says why and the box, its text kept, gets the focus.
+// otherwise a message says why and the box gets the focus with its text kept and selected.
 bool CompruebaImporte(QLineEdit *caja, std::string_view moneda);
 
 // The suffix box of a presenter or issuer at a window's OK: true when it holds three digits;
-// otherwise text 756 says so and the box, its text kept, gets the focus.
+// otherwise text 756 says so and the box gets the focus with its text kept and selected.
 bool CompruebaSufijo(QLineEdit *caja);
 // The NIF box of a presenter or issuer at a window's OK: true when MotivoNif takes it;
-// otherwise its reason is shown (caption text 1) and the box, its text kept, gets the focus.
+// otherwise its reason is shown (caption text 1) and the box gets the focus with its text kept and selected.
 bool CompruebaNif(QLineEdit *caja);
 
 // The keyboard's order through the controls, as the window shows them: each one's Tab

@@ -141,7 +141,7 @@ void TFRMGestionusers::FormShow()
     BTNAlta->setText(QStringLiteral("&") + Rotulo(21));
     BTNBaja->setText(QStringLiteral("&") + Rotulo(22));
     BTNModificacion->setText(QStringLiteral("&") + Rotulo(23));
-    BTNCerrar->setText(Rotulo(8));
+    BTNCerrar->setText(Rotulo(8, u'C'));
     setWindowTitle(Rotulo(75));
     STGridUsers->setHorizontalHeaderLabels({QString(), Rotulo(77), Rotulo(76), QString()});
     if (Mantenimiento)

@@ -2,6 +2,7 @@
 #include "Editdocumentos.h"
 
 #include "Aplicacion.h"
+#include "Aplicaplantillas.h"
 #include "Cajafecha.h"
 #include "Controles.h"
 #include "General.h"
@@ -24,6 +25,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -377,8 +379,11 @@ void TFormEditDocumentos::FormShow()
     txtConcepto->setEnabled(!conEmision);
     memoConceptos->setVisible(conEmision);
     tabGeneral->setCurrentWidget(tabRecibo);
+    LiberaPlantilla(); // the page of the bill before
+    // Without a template the page is not offered, to Ctrl+Tab either.
     const bool conPlantilla = m_documento.Id_plantilla != "NULL" && !m_documento.Id_plantilla.empty();
     tabGeneral->setTabVisible(tabGeneral->indexOf(tabPlantilla), conPlantilla);
+    tabGeneral->setTabEnabled(tabGeneral->indexOf(tabPlantilla), conPlantilla);
     memoConceptos->setEnabled(!conPlantilla);
     PonMonedaImporte();
     m_avisoPlantilla = true; // filling the boxes never warns
@@ -410,7 +415,9 @@ std::vector<QString> TFormEditDocumentos::TextosCajas() const
 
 bool TFormEditDocumentos::Tecleado() const
 {
-    return TextosCajas() != m_cajasAlMostrar;
+    const QList<QLineEdit *> pagina = panelPlantilla->findChildren<QLineEdit *>();
+    return TextosCajas() != m_cajasAlMostrar
+           || std::any_of(pagina.begin(), pagina.end(), [](const QLineEdit *caja) { return caja->isModified(); });
 }
 
 void TFormEditDocumentos::VaciaCajas()
@@ -619,5 +626,6 @@ void TFormEditDocumentos::done(int resultado)
     LBBancos->hide();
     LabelBancos->hide();
     tabGeneral->setCurrentWidget(tabRecibo);
+    LiberaPlantilla();
     QDialog::done(resultado);
 }

@@ -78,7 +78,7 @@ public:
     // controls on panelPlantilla, laid out from the memo when the page becomes active
     // (tabGeneralChange); Aplicar (cbtOkData) writes the template's total into the amount
     // and its text into the memo, Cancelar (cbtCancelData) drops them. Leaving the page
-    // otherwise drops them too (EditdocumentosPlantilla.cpp).
+    // otherwise keeps them on it (EditdocumentosPlantilla.cpp).
     QWidget *tabPlantilla;
     QWidget *panelPlantilla;
     QPushButton *cbtOkData, *cbtCancelData;
@@ -146,7 +146,8 @@ private:
     // The cursor on the box whose value the accept refused.
     void CursorEnRechazo(CampoRechazado campo);
     void CierraLista(bool copia);
-    // The texts of the page's boxes and memo; whether they differ from those the show left.
+    // The texts of the page's boxes and memo; whether they differ from those the show left or
+    // a box of the template page was typed in.
     std::vector<QString> TextosCajas() const;
     bool Tecleado() const;
 

@@ -97,11 +97,10 @@ void TFormEditDocumentos::CargaConcepto(const std::string &concepto)
 
 void TFormEditDocumentos::tabGeneralChange(int indice)
 {
-    if (tabGeneral->widget(indice) != tabPlantilla) {
-        // Leaving the page without Aplicar drops what was typed on it.
-        LiberaPlantilla();
+    // Leaving the page keeps what was typed on it, and coming back shows it, until Aplicar
+    // or Cancelar.
+    if (tabGeneral->widget(indice) != tabPlantilla || !panelPlantilla->children().isEmpty())
         return;
-    }
     SetEuroPlantillas(m_documento.Id_moneda == kMonedaEuros);
     AplicaPlantilla(panelPlantilla, PlantillaRemesa(), PaginaConcepto());
     for (QLineEdit *caja : CajasImporte(panelPlantilla)) {

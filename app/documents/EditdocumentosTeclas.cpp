@@ -126,9 +126,9 @@ void TFormEditDocumentos::keyPressEvent(QKeyEvent *evento)
         CierraLista(false);
         return;
     }
-    // A bill typed is dropped only when the user says so.
+    // A bill typed is dropped only on the user's Yes: Return and Escape keep it.
     if (evento->key() == Qt::Key_Escape && Tecleado()
-        && AvisoTexto(499, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) != RespuestaSi)
+        && AvisoTexto(499, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) != RespuestaSi)
         return;
     if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
         if (lstLibrados->hasFocus() && panelLibrados->isVisible())
@@ -265,7 +265,7 @@ void TFormEditDocumentos::SalidaCuenta(QLineEdit *caja)
     const Panel p = PanelActual();
     if (TextoCaja(p.banco) == kEntidadPropia && !caja->text().isEmpty()) {
         if (!ValidaCuentaBanco(caja)) {
-            SafeSetFocus(caja);
+            EnfocaCaja(caja);
             return;
         }
     } else if (!Recorta(TextoCaja(caja)).empty()) {

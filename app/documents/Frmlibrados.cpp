@@ -741,7 +741,7 @@ void TfrmLibrados::reject()
 
 bool TfrmLibrados::PreguntaSalir()
 {
-    return AvisoTexto(499, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) == RespuestaSi;
+    return AvisoTexto(499, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) == RespuestaSi;
 }
 
 // FormClose
@@ -899,7 +899,7 @@ bool TfrmLibrados::lstLibradosKeyDown(int tecla)
 bool TfrmLibrados::Intro(QLineEdit *caja)
 {
     if (TextoCaja(txtBanco) == kEntidadPropia && !txtCuenta->text().isEmpty() && !ValidaCuentaBanco(txtCuenta)) {
-        SafeSetFocus(txtCuenta);
+        EnfocaCaja(txtCuenta);
         return true;
     }
     if ((caja == txtBanco || caja == txtOficina || caja == txtCuenta) && !caja->text().trimmed().isEmpty())
@@ -924,7 +924,7 @@ void TfrmLibrados::txtCuentaExit()
 {
     if (TextoCaja(txtBanco) == kEntidadPropia && !txtCuenta->text().isEmpty()) {
         if (!ValidaCuentaBanco(txtCuenta)) {
-            SafeSetFocus(txtCuenta);
+            EnfocaCaja(txtCuenta);
             return;
         }
     } else if (!txtCuenta->text().trimmed().isEmpty()) {

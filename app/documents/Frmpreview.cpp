@@ -17,10 +17,12 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -81,7 +83,9 @@ void TQRPreview::SetReport(const TQuickRep *informe)
 void TQRPreview::SetPageNumber(int pagina)
 {
     const int ultima = m_informe ? std::max(1, m_informe->PageCount()) : 1;
-    m_pagina = std::clamp(pagina, 1, ultima);
+    const int antes = std::exchange(m_pagina, std::clamp(pagina, 1, ultima));
+    if (m_pagina != antes)
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
     Ajusta();
 }
 
@@ -149,6 +153,8 @@ TPreviewForm::TPreviewForm(const TQuickRep *informe, QWidget *owner)
     connect(cbtImprimir, &QPushButton::clicked, this, &TPreviewForm::cbtImprimirClick);
     connect(cbtCerrar, &QPushButton::clicked, this, &TPreviewForm::cbtCerrarClick);
 
+    for (QWidget *control : findChildren<QWidget *>())
+        control->installEventFilter(this);
     QRPreview1->SetReport(informe);
     FormShow();
     // Without a window manager a maximised window keeps its size: fill the screen first.
@@ -168,6 +174,9 @@ void TPreviewForm::FormShow()
     cbtLast->setToolTip(Rotulo(461));
     cbtPrePage->setToolTip(Rotulo(462));
     cbtPostPage->setToolTip(Rotulo(463));
+    // A screen reader names each button by its hint.
+    for (QToolButton *boton : {cbtZoomIn, cbtZoomOut, cbtFirst, cbtLast, cbtPrePage, cbtPostPage})
+        boton->setAccessibleName(boton->toolTip());
 }
 
 void TPreviewForm::cbtFirstClick()
@@ -215,8 +224,54 @@ void TPreviewForm::keyPressEvent(QKeyEvent *evento)
 {
     if (evento->key() == Qt::Key_Escape && !evento->modifiers())
         cbtCerrarClick();
-    else
+    else if (!Tecla(evento))
         QWidget::keyPressEvent(evento);
+}
+
+bool TPreviewForm::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Before a button takes the arrows to move the focus, or the view Page Down to scroll.
+    if (evento->type() == QEvent::KeyPress && Tecla(static_cast<QKeyEvent *>(evento)))
+        return true;
+    return QWidget::eventFilter(objeto, evento);
+}
+
+bool TPreviewForm::Tecla(const QKeyEvent *tecla)
+{
+    if (tecla->modifiers() & Qt::AltModifier)
+        return false;
+    const bool control = tecla->modifiers() & Qt::ControlModifier;
+    QScrollBar *vertical = QRPreview1->verticalScrollBar();
+    QScrollBar *horizontal = QRPreview1->horizontalScrollBar();
+    switch (tecla->key()) {
+    case Qt::Key_PageDown: cbtPostPageClick(); break;
+    case Qt::Key_PageUp: cbtPrePageClick(); break;
+    case Qt::Key_Home: control ? cbtFirstClick() : vertical->setValue(vertical->minimum()); break;
+    case Qt::Key_End: control ? cbtLastClick() : vertical->setValue(vertical->maximum()); break;
+    case Qt::Key_Down: Baja(true); break;
+    case Qt::Key_Up: Baja(false); break;
+    case Qt::Key_Right: horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case Qt::Key_Left: horizontal->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Plus: cbtZoomInClick(); break;
+    case Qt::Key_Minus: cbtZoomOutClick(); break;
+    default: return false;
+    }
+    return true;
+}
+
+void TPreviewForm::Baja(bool abajo)
+{
+    QScrollBar *vertical = QRPreview1->verticalScrollBar();
+    const int pagina = QRPreview1->PageNumber();
+    if (abajo && vertical->value() == vertical->maximum()) {
+        cbtPostPageClick();
+    } else if (!abajo && vertical->value() == vertical->minimum()) {
+        cbtPrePageClick();
+        if (QRPreview1->PageNumber() != pagina)
+            vertical->setValue(vertical->maximum());
+    } else {
+        vertical->triggerAction(abajo ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+    }
 }
 
 void TPreviewForm::closeEvent(QCloseEvent *evento)

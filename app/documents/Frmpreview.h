@@ -20,7 +20,8 @@ public:
     // The report shown (null: none); its pages must not change while it is bound.
     void SetReport(const TQuickRep *informe);
     const TQuickRep *Report() const { return m_informe; }
-    // The page shown, from 1, kept between 1 and the page count.
+    // The page shown, from 1, kept between 1 and the page count; another page shows from
+    // its top.
     int PageNumber() const { return m_pagina; }
     void SetPageNumber(int pagina);
     // Per cent of the page's size, kept between 10 and 500.
@@ -61,8 +62,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
-    // Escape closes the window, as "Cerrar" does.
+    // Escape closes the window, as "Cerrar" does; the keys of Tecla work in every control.
     void keyPressEvent(QKeyEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    // The keys of the pages and the zoom: Page Down and Page Up, the next and the previous
+    // page; Ctrl+Home and Ctrl+End, the first and the last; Home and End, the top and the
+    // bottom of the page; the arrows scroll it, Down and Up on into the next or the previous
+    // page at its end; "+" and "-" zoom. False for any other key.
+    bool Tecla(const QKeyEvent *tecla);
+    // One step down (or up) the page shown, on into the next (or previous) page at its end.
+    void Baja(bool abajo);
 };
 
 // Prints the report's pages. With printers installed: through the system print dialog, or

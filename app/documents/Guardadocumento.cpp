@@ -250,17 +250,15 @@ bool ValidateData(STRRecibo &r, const DestinoRecibo &d)
 {
     r.Rechazo = CampoRechazado::Ninguno;
     STRLibrado &l = r.Librado;
+    // The missing fields named by the labels of the editor's boxes: 'Importe', 'Banco'.
     std::string faltan;
-    auto anade = [&faltan](const std::string &campo, int texto) {
+    auto falta = [&faltan](int texto) { faltan += (faltan.empty() ? "'" : ", '") + Idioma.GetTexto(texto) + "'"; };
+    auto anade = [&falta](const std::string &campo, int texto) {
         if (EnBlanco(campo))
-            faltan += ", '" + Idioma.GetTexto(texto) + "'";
-    };
-    auto anadeTal = [&faltan](const std::string &campo, int texto) {
-        if (EnBlanco(campo))
-            faltan += Idioma.GetTexto(texto);
+            falta(texto);
     };
     if (EnBlanco(r.Importe)) {
-        faltan += " ,'" + Idioma.GetTexto(344) + "'";
+        falta(344);
     } else {
         std::string sql;
         int mensaje = 0;
@@ -273,26 +271,25 @@ bool ValidateData(STRRecibo &r, const DestinoRecibo &d)
     if (l.Banco == kEntidadPropia && !ValidaCuentaBanco(l.Cuenta))
         return false;
     if (d.TipoOrden == 1) {
-        anadeTal(l.Codigo_referencia, 125);
-        anade(l.Razon_social, 126);
+        anade(l.Codigo_referencia, 56);
+        anade(l.Razon_social, 301);
         anade(l.Banco, 30);
-        anadeTal(l.Oficina, 127);
-        anadeTal(l.Cuenta, 128);
+        anade(l.Oficina, 447);
+        anade(l.Cuenta, 7);
         if (!EnBlanco(l.Titular_cuenta) && l.Titular_cuenta != l.Razon_social) {
             anade(l.Direccion, 26);
             if (!CPAceptable(l.CP))
-                faltan += ", '" + Idioma.GetTexto(27) + "'";
+                falta(27);
             anade(l.Localidad, 28);
             anade(l.Provincia, 29);
         } else if (!EnBlanco(l.CP) && !CPAceptable(l.CP)) {
-            faltan += ", '" + Idioma.GetTexto(27) + "'";
+            falta(27);
         }
     } else if (d.TipoOrden == 2) {
-        if (EnBlanco(l.Codigo_referencia))
-            faltan += " ,'" + Idioma.GetTexto(56) + "'";
+        anade(l.Codigo_referencia, 56);
         anade(l.Razon_social, 129);
         if (!r.Vencimiento.isValid())
-            faltan += ", '" + Idioma.GetTexto(60) + "'";
+            falta(60);
         const std::string cuenta = l.CuentaCompleta();
         if (EnBlanco(cuenta) || cuenta == kCuentaCeros) {
             if (EnBlanco(cuenta))
@@ -300,14 +297,14 @@ bool ValidateData(STRRecibo &r, const DestinoRecibo &d)
             anade(l.Localidad, 131);
             anade(l.Direccion, 132);
             anade(l.CP, 133);
-            anade(l.Loc_ordenante, 134);
-            anade(l.Cod_provincia_ordenante, 135);
+            anade(l.Loc_ordenante, 623);
+            anade(l.Cod_provincia_ordenante, 446);
             if (!r.Formalizacion.isValid())
                 r.Formalizacion = QDate::currentDate();
         } else {
             anade(l.Banco, 30);
-            anadeTal(l.Oficina, 127);
-            anadeTal(l.Cuenta, 128);
+            anade(l.Oficina, 447);
+            anade(l.Cuenta, 7);
         }
     } else {
         LogTipoDesconocido("ValidateData");

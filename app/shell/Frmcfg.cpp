@@ -173,6 +173,7 @@ void TFormCfg::BtnAceptarClick()
         CajaMensaje(FormateaTexto(Idioma.GetTexto(950), kMinutosMinimo, kMinutosMaximo), Idioma.GetTexto(6),
                     IconoMensaje::Error);
         SafeSetFocus(CSpTimeOut);
+        CSpTimeOut->selectAll();
         return;
     }
     accept();

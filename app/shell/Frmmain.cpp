@@ -22,7 +22,9 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMovie>
 #include <QScreen>
@@ -567,34 +569,66 @@ void TFormMain::ColocaPaneles()
 
 void TFormMain::AjustaColumnas()
 {
-    auto aplica = [](QTableView *grid, const QLabel *titulo, std::initializer_list<int> anchos) {
-        // The widths suit a font whose digits are 5 pixels wide, and grow with a larger one;
-        // the room of a vertical scroll bar is kept. The name column takes the rest, but never
-        // less than a readable name: a narrower grid scrolls sideways.
-        const double escala = std::max(1.0, grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 5.0);
-        const int total = titulo->width() - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const int nombre = int(std::lround(kAnchoNombre * escala));
+    // Widths in pixels (kOculta hides the column). The name column (kResto) takes what the
+    // others leave of the grid's room, a vertical scroll bar's kept, but never less than a
+    // readable name: a narrower grid scrolls sideways.
+    constexpr int kOculta = -1, kResto = -2;
+    auto aplica = [](QTableView *grid, const QLabel *titulo, double escala, const std::vector<int> &anchos) {
+        int resto = titulo->width() - 2 * grid->frameWidth() - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (int ancho : anchos)
+            resto -= std::max(0, ancho);
         int columna = 0;
         for (int ancho : anchos) {
-            // Negative widths count from the title's width; -1 hides the column.
-            const int escalado = int(std::lround(ancho * escala));
-            const int a = ancho == -1 ? -1 : ancho < -1 ? std::max(nombre, total + escalado) : escalado;
-            grid->setColumnHidden(columna, a < 0);
+            const int a = ancho == kResto ? std::max(int(std::lround(kAnchoNombre * escala)), resto) : ancho;
+            grid->setColumnHidden(columna, a == kOculta);
             if (a >= 0)
                 grid->setColumnWidth(columna, a);
             ++columna;
         }
     };
+    // The design widths suit a font whose digits are 5 pixels wide, and grow with a larger one.
+    auto escalaDe = [](const QTableView *grid) {
+        return std::max(1.0, grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 5.0);
+    };
+    auto aplicaDiseno = [&](QTableView *grid, const QLabel *titulo, std::initializer_list<int> anchos) {
+        const double escala = escalaDe(grid);
+        std::vector<int> pixeles;
+        for (int ancho : anchos)
+            pixeles.push_back(ancho < 0 ? ancho : int(std::lround(ancho * escala)));
+        aplica(grid, titulo, escala, pixeles);
+    };
     if (!panelGrdEmpresas->isHidden()) {
-        aplica(lstGridPresentadores, panelTitleEmpresas, {20, 80, 40, -223, 80});
+        aplicaDiseno(lstGridPresentadores, panelTitleEmpresas, {20, 80, 40, kResto, 80});
     } else if (!panelGrdEmisores->isHidden()) {
-        aplica(lstGridEmisores, panelTitleEmisores, {20, 80, 130, -233});
+        aplicaDiseno(lstGridEmisores, panelTitleEmisores, {20, 80, 130, kResto});
     } else if (!panelGrdRemesas->isHidden()) {
-        aplica(lstGridRemesas, panelTitleRemesas, {20, 20, 20, -397, 60, 70, 100, 100});
+        aplicaDiseno(lstGridRemesas, panelTitleRemesas, {20, 20, 20, kResto, 60, 70, 100, 100});
     } else if (!panelGrdDocumentos->isHidden()) {
+        // The due date, the account and both amounts as wide as their widest value and their
+        // title: beside a readable name they show whole on a screen of 1024 x 768.
+        QTableView *grid = lstGridDocumentos;
+        const double escala = escalaDe(grid);
+        const int icono = int(std::lround(20 * escala));
         const bool csb58 = GetTipoOrden() == "CSB58";
-        aplica(lstGridDocumentos, panelTitleRecibos, {20, 20, csb58 ? 80 : -1, csb58 ? -462 : -380, 150, 80, -1, 100, -1});
+        const int fecha = csb58 ? AnchoColumnaRecibos(2, FechaUsuario(QDate(2000, 12, 28))) : kOculta;
+        aplica(grid, panelTitleRecibos, escala,
+               {icono, icono, fecha, kResto, AnchoColumnaRecibos(4, "0000-0000-00-0000000000"),
+                AnchoColumnaRecibos(5, FormatImporte("9999999999", kMonedaPesetas)), kOculta,
+                AnchoColumnaRecibos(7, FormatContravalor("99999999.99", kMonedaEuros)), kOculta});
     }
+}
+
+int TFormMain::AnchoColumnaRecibos(int columna, const std::string &muestra) const
+{
+    // Titles are drawn in bold; a text keeps a pixel on the left and two on the right, and the
+    // bills' cells two more.
+    constexpr int kMargen = 5;
+    QFont negrita = lstGridDocumentos->horizontalHeader()->font();
+    negrita.setBold(true);
+    const QString titulo = lstGridDocumentos->model()->headerData(columna, Qt::Horizontal).toString();
+    return std::max(lstGridDocumentos->fontMetrics().horizontalAdvance(cp1252::toQString(muestra)),
+                    QFontMetrics(negrita).horizontalAdvance(titulo)) +
+           kMargen;
 }
 
 void TFormMain::RefrescaTextos()

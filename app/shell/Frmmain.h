@@ -120,6 +120,9 @@ public:
     void ColocaPaneles();
     // The column widths of the first visible grid.
     void AjustaColumnas();
+    // The width of the bills grid's column that shows its widest value muestra and its title
+    // whole.
+    int AnchoColumnaRecibos(int columna, const std::string &muestra) const;
 
     // ---- Provinces ----
     void CargaProvincias();

@@ -48,6 +48,8 @@
 #include "Uniusuarios.h"
 #include "qcp1252.h"
 
+#include <QCompleter>
+#include <QFileDialog>
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QMessageBox>
@@ -126,6 +128,21 @@ void ConectaEditDocumentos(TFormEditDocumentos &editor)
     };
 }
 
+// A file dialog that closes while the completion list of its name box shows would leave the
+// list painted over the window, taking the next key: the list goes with the dialog.
+void CierraCompletado(QObject *receptor, const QEvent *evento)
+{
+    if (evento->type() != QEvent::Hide)
+        return;
+    QWidget *lista = QApplication::activePopupWidget();
+    const auto *dialogo = qobject_cast<QFileDialog *>(receptor);
+    if (!lista || !dialogo)
+        return;
+    for (const QCompleter *completado : dialogo->findChildren<QCompleter *>())
+        if (completado->popup() == lista)
+            lista->hide();
+}
+
 } // namespace
 
 void Protege(std::string_view etiqueta, const std::function<void()> &accion)
@@ -153,6 +170,7 @@ bool TAplicacion::notify(QObject *receptor, QEvent *evento)
     Protege("TAplicacion::notify", [&] { resultado = QApplication::notify(receptor, evento); });
     if (muestra && mostrado)
         AjustaAPantalla(static_cast<QWidget *>(receptor));
+    CierraCompletado(receptor, evento);
     return resultado;
 }
 

@@ -13,8 +13,9 @@
 void Protege(std::string_view etiqueta, const std::function<void()> &accion);
 
 // The application object of the program: any event whose handler raises an exception is
-// handled as Protege does, and every window is fitted to its screen when it is shown
-// (AjustaAPantalla).
+// handled as Protege does, every window is fitted to its screen when it is shown
+// (AjustaAPantalla), and a file dialog takes its name box's completion list with it when it
+// closes.
 class TAplicacion : public QApplication {
 public:
     TAplicacion(int &argc, char **argv);

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -149,6 +150,22 @@ TEST_F(VentanaExportar, ListsThePresentersBatchesWithTheirActiveAmounts)
     EXPECT_EQ(Texto(v->lblContravalor), "0");
     EXPECT_FALSE(v->datePicker->isVisible()) << "a CSB58 file has no charge date";
     EXPECT_EQ(cp1252::fromQString(v->cbtGenerar->text()), " &Generar CSB58");
+    v->hide();
+}
+
+// The last send's day and its title whole beside the other columns, also with a vertical
+// scroll bar, in a window that fits a screen of 1024x768.
+TEST_F(VentanaExportar, TheListShowsEveryColumnWholeOnAScreenOf1024)
+{
+    v->show();
+    QTreeWidget *lista = v->lstRemesas;
+    EXPECT_LE(v->frameGeometry().width(), 1024);
+    int sitio = lista->viewport()->width() - lista->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < TFormExportar::ColEnvio; ++c)
+        sitio -= lista->isColumnHidden(c) ? 0 : lista->columnWidth(c);
+    const QString fecha = cp1252::toQString(FechaUsuario(QDate(2026, 12, 13)));
+    EXPECT_GE(sitio, std::max(lista->header()->sectionSizeHint(TFormExportar::ColEnvio),
+                              lista->fontMetrics().horizontalAdvance(fecha)));
     v->hide();
 }
 

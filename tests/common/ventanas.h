@@ -107,7 +107,8 @@ struct CajaVista {
 };
 
 // Answers every message box that shows while the object lives, pressing the next of botones
-// (the last one again when they run out; NoButton: Enter), and keeps what each showed.
+// (the last one again when they run out; NoButton: Enter; Escape: the Escape key), and keeps
+// what each showed.
 class RespondeCajas {
 public:
     explicit RespondeCajas(std::vector<QMessageBox::StandardButton> botones = {QMessageBox::Ok})
@@ -118,6 +119,8 @@ public:
               const size_t i = std::min(Vistas.size(), m_botones.size()) - 1;
               if (m_botones[i] == QMessageBox::NoButton)
                   QTest::keyClick(caja, Qt::Key_Return);
+              else if (m_botones[i] == QMessageBox::Escape)
+                  QTest::keyClick(caja, Qt::Key_Escape);
               else if (QAbstractButton *boton = caja->button(m_botones[i]))
                   boton->click();
               else

@@ -241,6 +241,9 @@ TEST_F(Usuarios, KeysRunTheEnabledCommandsOnly)
     QTest::keyClick(usuarios.STGridUsers, Qt::Key_M, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return abierto; })) << "Alt+M";
     EXPECT_TRUE(cajas.Vistas.empty());
+    ASSERT_TRUE(Activa(&usuarios));
+    QTest::keyClick(usuarios.STGridUsers, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !usuarios.isVisible(); })) << "Alt+C: Cerrar";
 }
 
 } // namespace

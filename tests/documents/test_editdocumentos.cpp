@@ -223,16 +223,20 @@ TEST_F(Editor, AnAmountIsStoredAsTypedOrRefusedWithTheTextKept)
     EXPECT_EQ(cajas.Vistas.size(), std::size(casos));
 }
 
-// Escape drops a typed bill only on the user's Yes (text 499); an empty one at once.
+// Escape drops a typed bill only on the user's Yes (text 499): No, Return and Escape keep it
+// with the cursor where it was; an empty one goes at once (Ok: nothing typed, nothing asked).
 TEST_F(Editor, EscapeAsksBeforeDroppingATypedBill)
 {
-    for (const bool tecleado : {false, true}) {
+    for (const auto respuesta : {QMessageBox::Ok, QMessageBox::No, QMessageBox::NoButton, QMessageBox::Escape}) {
+        const QString tecleado = respuesta == QMessageBox::Ok ? QString() : QStringLiteral("Miles");
         Nuevo(1);
-        Escribe(editor->txtLibrado, tecleado ? QStringLiteral("Miles") : QString());
-        RespondeCajas cajas({QMessageBox::No});
+        Escribe(editor->txtLibrado, tecleado);
+        RespondeCajas cajas({respuesta});
         QTest::keyClick(editor->txtLibrado, Qt::Key_Escape);
-        EXPECT_EQ(editor->isVisible(), tecleado);
-        EXPECT_EQ(Textos(cajas), std::vector<QString>(tecleado, Texto(499))) << tecleado;
+        EXPECT_EQ(editor->isVisible(), !tecleado.isEmpty()) << respuesta;
+        EXPECT_EQ(Textos(cajas), std::vector<QString>(!tecleado.isEmpty(), Texto(499))) << respuesta;
+        EXPECT_EQ(editor->focusWidget(), editor->txtLibrado) << respuesta;
+        EXPECT_EQ(editor->txtLibrado->text(), tecleado) << respuesta;
         editor->reject();
     }
 }
@@ -577,6 +581,27 @@ TEST_F(Editor, AKnownCsb58DraweeStopsAtTheDueDateAndOneNotAfterTodayIsAsked)
     EXPECT_EQ(QApplication::focusWidget(), editor->dateVencimiento58);
 }
 
+// Alt+A, No to that question, Escape and Escape to the next: the date, still selected, is
+// replaced by the one typed.
+TEST_F(Editor, ADueDateRefusedStaysSelectedThroughEscapeAndIsRetyped)
+{
+    RespondeCajas cajas({QMessageBox::NoButton, QMessageBox::Escape});
+    Nuevo(3);
+    TecleaRecibo58("M8");
+    TCajaFecha *vencimiento = editor->dateVencimiento58;
+    vencimiento->setDate(QDate::currentDate());
+    QTest::keyClick(editor->txtImporte, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&cajas] { return cajas.Vistas.size() == 1; }));
+    ASSERT_TRUE(Activa(editor.get()));
+    QTest::keyClick(vencimiento, Qt::Key_Escape);
+    EXPECT_EQ(Textos(cajas), (std::vector{Vencido(QDate::currentDate()), Texto(499)}));
+    ASSERT_TRUE(Activa(editor.get()));
+    EXPECT_EQ(QApplication::focusWidget(), vencimiento);
+    Teclea(vencimiento, QStringLiteral("20/01/2047"));
+    QTest::keyClick(vencimiento, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return GetCampo("F_vencimiento", UltimoRecibo()) == "47 01 20"; }));
+}
+
 } // namespace
 
 namespace {
@@ -673,6 +698,27 @@ TEST_F(PaginaPlantilla, ThePageShowsOnlyForABatchWithATemplate)
     Nuevo(1, std::to_string(plantilla));
     EXPECT_TRUE(editor->tabGeneral->isTabVisible(pagina));
     EXPECT_FALSE(editor->memoConceptos->isEnabled()) << "the concept comes from the template";
+    editor->done(QDialog::Rejected);
+    Nuevo(1);
+    QTest::keyClick(editor->txtCodReferencia, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(editor->tabGeneral->currentWidget(), editor->tabRecibo) << "nor offered to Ctrl+Tab";
+}
+
+// What is typed on the page stays there until Aplicar or Cancelar: through Escape, which asks
+// (Return keeps it), and through Ctrl+Tab to the bill and back.
+TEST_F(PaginaPlantilla, ThePageKeepsWhatIsTypedUntilAplicar)
+{
+    EnPagina(1, QString());
+    Caja("Importe2")->setFocus();
+    Teclea(Caja("Importe2"), QStringLiteral("10"));
+    RespondeCajas cajas({QMessageBox::NoButton});
+    QTest::keyClick(Caja("Importe2"), Qt::Key_Escape);
+    EXPECT_EQ(Textos(cajas), std::vector{Texto(499)});
+    ASSERT_TRUE(Activa(editor.get()));
+    for (int vez = 0; vez < 2; ++vez)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_NE(Caja("Importe2"), nullptr);
+    EXPECT_EQ(Caja("Importe2")->text(), QStringLiteral("10"));
 }
 
 TEST_F(PaginaPlantilla, AplicarWritesTheTotalItsCounterValueAndTheConcept)

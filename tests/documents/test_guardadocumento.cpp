@@ -117,8 +117,13 @@ TEST(Importes, TheTypedAmountIsCheckedAndStoredWithAPoint)
 
 TEST_F(Recibos, ValidationGathersTheMissingFieldsOfEachFormat)
 {
-    const std::string lista = Idioma.GetTexto(139);
-    auto f = [](int n) { return ", '" + Idioma.GetTexto(n) + "'"; };
+    // The message naming the fields by the editor's labels: 'Importe', 'Banco'.
+    auto lista = [](std::initializer_list<int> textos) {
+        std::string nombres;
+        for (const int n : textos)
+            nombres += (nombres.empty() ? "'" : ", '") + Idioma.GetTexto(n) + "'";
+        return Idioma.GetTexto(139) + nombres;
+    };
     const struct {
         const char *porque;
         int remesa;
@@ -129,30 +134,29 @@ TEST_F(Recibos, ValidationGathersTheMissingFieldsOfEachFormat)
         {"an amount of 0 alone", 1, [](STRRecibo &r) { r = STRRecibo(); r.Importe = "0"; }, {Idioma.GetTexto(203)}},
         {"an amount of text alone", 1, [](STRRecibo &r) { r.Importe = "x"; }, {Idioma.GetTexto(672)}},
         {"everything missing, CSB19", 1, [](STRRecibo &r) { r = STRRecibo(); },
-         {lista + " ,'" + Idioma.GetTexto(344) + "'" + Idioma.GetTexto(125) + f(126) + f(30) + Idioma.GetTexto(127) +
-          Idioma.GetTexto(128)}},
+         {lista({344, 56, 301, 30, 447, 7})}},
         {"holder equal to the name: no address, postcode 08 passes", 1,
          [](STRRecibo &r) { r.Librado.Titular_cuenta = "Nuevo"; r.Librado.CP = "08001"; }, {}},
-        {"postcode 00 listed", 1, [](STRRecibo &r) { r.Librado.CP = "00123"; }, {lista + f(27)}},
-        {"postcode 53 listed", 1, [](STRRecibo &r) { r.Librado.CP = "53001"; }, {lista + f(27)}},
-        {"three digits listed", 1, [](STRRecibo &r) { r.Librado.CP = "280"; }, {lista + f(27)}},
+        {"postcode 00 listed", 1, [](STRRecibo &r) { r.Librado.CP = "00123"; }, {lista({27})}},
+        {"postcode 53 listed", 1, [](STRRecibo &r) { r.Librado.CP = "53001"; }, {lista({27})}},
+        {"three digits listed", 1, [](STRRecibo &r) { r.Librado.CP = "280"; }, {lista({27})}},
         {"another holder needs the address", 1, [](STRRecibo &r) { r.Librado.Titular_cuenta = "Otro"; },
-         {lista + f(26) + f(27) + f(28) + f(29)}},
+         {lista({26, 27, 28, 29})}},
         {"wrong digits refused", 1, [](STRRecibo &r) { r.Librado.DC = "99"; }, {Idioma.GetTexto(828)}},
         {"empty digits filled silently", 1, [](STRRecibo &r) { r.Librado.DC.clear(); }, {}},
         {"a complete CSB58 bill", 3, [](STRRecibo &r) { r = Recibo58(); }, {}},
         {"CSB58 without account needs five fields", 3,
          [](STRRecibo &r) { r = Recibo58(); r.Librado.PonCuenta(""); },
-         {lista + f(131) + f(132) + f(133) + f(134) + f(135)}},
+         {lista({131, 132, 133, 623, 446})}},
         {"CSB58 without code, holder and due date", 3,
          [](STRRecibo &r) {
              r = Recibo58();
              r.Librado.Codigo_referencia = r.Librado.Razon_social = " ";
              r.Vencimiento = QDate();
          },
-         {lista + " ,'" + Idioma.GetTexto(56) + "'" + f(129) + f(60)}},
+         {lista({56, 129, 60})}},
         {"CSB58 with part of an account", 3, [](STRRecibo &r) { r = Recibo58(); r.Librado.Oficina.clear(); },
-         {lista + Idioma.GetTexto(127)}},
+         {lista({447})}},
     };
     for (const auto &c : casos) {
         STRRecibo r = Recibo19();

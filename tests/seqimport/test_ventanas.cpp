@@ -96,6 +96,26 @@ TEST_F(VentanaImportacion, TheCommandOpensTheWindowWhichAsksForADataFileFirst)
     EXPECT_EQ(cajas.Vistas[0].icono, QMessageBox::Critical);
 }
 
+// The file dialog closed by Return with its completion list showing leaves the next key to
+// the window: Escape closes it at once.
+TEST_F(VentanaImportacion, AfterTheFileDialogTheNextKeyIsTheWindows)
+{
+    for (const std::string &fichero : {datos, datos + ".txt"})
+        testutil::writeFile(fichero, "");
+    bool cerrada = false;
+    AlMostrarse<TFRMImportuser>([&](TFRMImportuser *v) {
+        Elige(datos, true);
+        v->cbtCommonDialog->click();
+        EXPECT_EQ(v->txtFichero->text().toStdString(), datos);
+        QTest::keyClick(v->windowHandle(), Qt::Key_Escape);
+        cerrada = !v->isVisible();
+        if (!cerrada)
+            v->BTNCerrar->click();
+    });
+    m->Importacin1->trigger();
+    EXPECT_TRUE(cerrada);
+}
+
 TEST_F(VentanaImportacion, ARunShowsItsCountsAndMessagesAndReloadsTheTree)
 {
     testutil::writeFile(datos, Cabecera() + Recibos(3));

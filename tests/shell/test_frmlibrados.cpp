@@ -451,6 +451,23 @@ TEST_F(VentanaLibrados, SearchContinuesAfterItsHitAndEscapeAsks)
     });
 }
 
+// A drawee being typed goes only on the user's Yes: Escape, then Return or Escape, keep it.
+TEST_F(VentanaLibrados, ReturnAndEscapeToTheQuestionKeepATypedDrawee)
+{
+    Selecciona(ArbolEmisor, 1);
+    ConVentana([&](TfrmLibrados *v) {
+        v->cbtAltaClick();
+        QTest::keyClicks(v->txtCodReferencia, "N7");
+        RespondeCajas cajas({QMessageBox::NoButton, QMessageBox::Escape}); // Return, Escape
+        for (int vez = 0; vez < 2; ++vez)
+            QTest::keyClick(v->txtCodReferencia, Qt::Key_Escape);
+        EXPECT_EQ(cajas.Vistas.size(), 2u);
+        EXPECT_EQ(v->Estado(), 1);
+        EXPECT_EQ(v->focusWidget(), v->txtCodReferencia);
+        EXPECT_EQ(Caja(v->txtCodReferencia), "N7");
+    });
+}
+
 TEST_F(VentanaLibrados, AReloadKeepsSelectionAndStateAndTheChangeStaysWithItsDrawee)
 {
     Selecciona(ArbolEmisor, 1);

@@ -9,6 +9,7 @@
 #include "ventanas.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 namespace {
 
@@ -341,7 +342,8 @@ TEST_F(Grids, F6AndCtrlTabGoBetweenTheTreeAndTheGridInView)
     EXPECT_EQ(QApplication::focusWidget(), m->lstGridDocumentos);
 }
 
-// A narrow window keeps the name columns readable (the grid scrolls sideways instead).
+// A narrow window keeps the name columns readable (the grid scrolls sideways instead); at
+// 1024x768 the bills grid shows every column whole beside it, a vertical scroll bar's room kept.
 TEST_F(Grids, NameColumnsStayReadableInANarrowWindow)
 {
     const std::tuple<int, int, QTableView *> grids[] = {
@@ -356,6 +358,17 @@ TEST_F(Grids, NameColumnsStayReadableInANarrowWindow)
             EXPECT_GE(grid->columnWidth(3),
                       grid->fontMetrics().horizontalAdvance(QStringLiteral("Ferreteria Martinez SL")))
                 << tamano.width() << " level " << nivel << " id " << id;
+            if (grid != m->lstGridDocumentos || tamano.width() < 1024)
+                continue;
+            const QScrollBar *barra = grid->verticalScrollBar();
+            const int sitio = grid->viewport()->width() - (barra->isVisible() ? 0 : barra->sizeHint().width());
+            EXPECT_LE(grid->columnViewportPosition(7) + grid->columnWidth(7), sitio) << "batch " << id;
+            for (const int columna : {2, 4, 5, 7})
+                for (int fila = 0; fila < grid->model()->rowCount() && !grid->isColumnHidden(columna); ++fila) {
+                    const QString texto = grid->model()->index(fila, columna).data().toString();
+                    EXPECT_GE(grid->columnWidth(columna) - 5, grid->fontMetrics().horizontalAdvance(texto))
+                        << "batch " << id << " column " << columna;
+                }
         }
     }
 }

@@ -133,6 +133,13 @@ TEST_F(Historicos, ListsInOrderFiltersByDayAndOpensTheViewer)
         EXPECT_EQ(Archivos(r), std::vector<std::string>{"hst200224.csb"}) << "both ends included";
         r->RBTodos->click();
         EXPECT_EQ(Archivos(r).size(), 3u);
+        // Down on the choices enables the dates, Up back to "Ver todos" disables them again.
+        r->RBTodos->setFocus();
+        for (const auto &[tecla, fechas] : {std::pair{Qt::Key_Down, true}, std::pair{Qt::Key_Up, false}}) {
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+            for (const QWidget *control : std::initializer_list<const QWidget *>{r->Date1, r->Date2, r->BTNActualizar})
+                EXPECT_EQ(control->isEnabled(), fechas) << tecla << " " << control->objectName().toStdString();
+        }
 
         Elige(r, 1);
         EXPECT_TRUE(r->BTNVisualizar->isEnabled());
@@ -210,15 +217,20 @@ TEST_F(Historicos, DeletesKeepWhatOtherRowsNameAndTheLastClearsTheGeneration)
     EXPECT_EQ(m->lstGridRemesas->item(Fila(1), 2)->text(), QStringLiteral("NULL"));
 }
 
+// Return to the delete question keeps the row; so does a delete that removes no row.
 TEST_F(Historicos, ADeleteThatRemovesNoRowKeepsTheRowAndTheFile)
 {
-    RespondeCajas cajas({QMessageBox::Yes, QMessageBox::Ok});
+    RespondeCajas cajas({QMessageBox::NoButton, QMessageBox::Yes, QMessageBox::Ok}); // the first by Return
     ConRelacion(2, [&](TFRMRelacion *r) {
-        ASSERT_TRUE(arranque::Ejecuta("DELETE FROM [Historicos( Remesas )] WHERE Id_historico=1"));
         Elige(r, 0);
         r->BTNBorrarHistoricos->click();
-        ASSERT_EQ(cajas.Vistas.size(), 2u);
-        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[1].texto), Idioma.GetTexto(994));
+        ASSERT_EQ(cajas.Vistas.size(), 1u);
+        EXPECT_TRUE(cajas.Vistas[0].texto.startsWith(QStringLiteral("\u00BFEst\u00E1 seguro")));
+        EXPECT_EQ(Archivos(r).size(), 3u) << "Return keeps the history";
+        ASSERT_TRUE(arranque::Ejecuta("DELETE FROM [Historicos( Remesas )] WHERE Id_historico=1"));
+        r->BTNBorrarHistoricos->click();
+        ASSERT_EQ(cajas.Vistas.size(), 3u);
+        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[2].texto), Idioma.GetTexto(994));
         EXPECT_EQ(Archivos(r).size(), 3u);
         EXPECT_TRUE(std::filesystem::exists(Ruta("hst200224.csb")));
         EXPECT_FALSE(r->Cambiado);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -460,6 +461,47 @@ TEST_F(TresPaginas, ThePreviewPagesAndZooms)
     p->cbtCerrar->click();
     EXPECT_TRUE(arranque::Espera([informe] { return !informe->Preview; }));
     EXPECT_EQ(informe->QRep.PageCount(), 0);
+}
+
+// The pages, the scroll and the zoom by keys, whichever button has the focus; the buttons
+// are named by their hints.
+TEST_F(TresPaginas, ThePreviewsKeysPageAndZoom)
+{
+    TFormRptDocs *informe = App().FormRptDocs;
+    informe->PreparaRptDocs({10});
+    ASSERT_TRUE(informe->Previsualiza());
+    TPreviewForm *p = informe->Preview;
+    ASSERT_TRUE(Activa(p));
+    EXPECT_EQ(p->cbtZoomOut->accessibleName(), QStringLiteral("Disminuir"));
+    EXPECT_EQ(p->cbtPostPage->accessibleName(), p->cbtPostPage->toolTip());
+    QScrollBar *barra = p->QRPreview1->verticalScrollBar(), *lado = p->QRPreview1->horizontalScrollBar();
+    enum { Arriba, Medio, Abajo }; // where the page shows
+    const Qt::KeyboardModifiers nada, control = Qt::ControlModifier;
+    const struct {
+        Qt::Key tecla;
+        Qt::KeyboardModifiers teclas;
+        int pagina, zoom, donde;
+        bool aLaDerecha;
+    } pasos[] = {
+        {Qt::Key_PageDown, nada, 2, 100, Arriba, false}, {Qt::Key_PageDown, nada, 3, 100, Arriba, false},
+        {Qt::Key_PageDown, nada, 3, 100, Arriba, false}, {Qt::Key_Home, control, 1, 100, Arriba, false},
+        {Qt::Key_PageUp, nada, 1, 100, Arriba, false},   {Qt::Key_End, control, 3, 100, Arriba, false},
+        {Qt::Key_PageUp, nada, 2, 100, Arriba, false},   {Qt::Key_End, nada, 2, 100, Abajo, false},
+        {Qt::Key_Down, nada, 3, 100, Arriba, false},     {Qt::Key_Down, nada, 3, 100, Medio, false},
+        {Qt::Key_Home, nada, 3, 100, Arriba, false},     {Qt::Key_Up, nada, 2, 100, Abajo, false},
+        {Qt::Key_Up, nada, 2, 100, Medio, false},        {Qt::Key_Right, nada, 2, 100, Medio, true},
+        {Qt::Key_Left, nada, 2, 100, Medio, false},      {Qt::Key_Plus, nada, 2, 110, Medio, false},
+        {Qt::Key_Plus, Qt::KeypadModifier, 2, 120, Medio, false}, {Qt::Key_Minus, nada, 2, 110, Medio, false},
+    };
+    for (const auto &paso : pasos) {
+        QTest::keyClick(QApplication::focusWidget(), paso.tecla, paso.teclas);
+        const int donde =
+            barra->value() == barra->minimum() ? Arriba : barra->value() == barra->maximum() ? Abajo : Medio;
+        EXPECT_EQ(std::tuple(p->QRPreview1->PageNumber(), p->QRPreview1->Zoom(), donde, lado->value() > 0),
+                  std::tuple(paso.pagina, paso.zoom, paso.donde, paso.aLaDerecha))
+            << QKeySequence(paso.tecla | paso.teclas).toString().toStdString();
+    }
+    p->cbtCerrar->click();
 }
 
 TEST_F(TresPaginas, EscapeAndTheUnderlinedLetterCloseThePreview)
