@@ -84,6 +84,10 @@ void TFormMsg::Prepara(const std::string &titulo, const std::string &mensaje, in
         BtnCancel->show();
         BtnOk->setGeometry(kAncho / 2 - 5 - kAnchoBoton, kTopBotones, kAnchoBoton, kAltoBoton);
         BtnCancel->setGeometry(kAncho / 2 + 5, kTopBotones, kAnchoBoton, kAltoBoton);
+        if (flags & MsgPorDefectoNo) {
+            BtnCancel->setDefault(true);
+            BtnCancel->setFocus();
+        }
     } else {
         BtnOk->setGeometry((kAncho - kAnchoBoton) / 2, kTopBotones, kAnchoBoton, kAltoBoton);
     }

@@ -16,8 +16,8 @@ class QLabel;
 class QPushButton;
 
 // Button flags of ShowMsg: none gives one "&Si" button; MsgDosBotones adds "&No";
-// MsgAceptar makes them "&Aceptar" and "&Cancelar".
-enum FlagsMsg { MsgDosBotones = 1, MsgAceptar = 4 };
+// MsgAceptar makes them "&Aceptar" and "&Cancelar"; MsgPorDefectoNo puts Enter on the second.
+enum FlagsMsg { MsgDosBotones = 1, MsgAceptar = 4, MsgPorDefectoNo = 8 };
 
 // The message dialog; created per call by ShowMsg.
 class TFormMsg : public QDialog {

@@ -306,7 +306,7 @@ void TFRMNuevoUsuario::BTNBorrarClick()
         AvisoTexto(kTextoBloqueadoBaja[nivel], 6, IconoMensaje::Informacion);
         return;
     }
-    if (AvisoTexto(kTextoConfirma[nivel], 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) != RespuestaSi)
+    if (AvisoTexto(kTextoConfirma[nivel], 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) != RespuestaSi)
         return;
     Organizacion.Baja(nivel, clave);
     delete nodo;

@@ -286,7 +286,7 @@ void TFRMGestionusers::BTNBajaClick()
         AvisoTexto(710, 6, IconoMensaje::Informacion);
         return;
     }
-    if (AvisoTexto(80, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) != RespuestaSi)
+    if (AvisoTexto(80, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) != RespuestaSi)
         return;
     int filas = 0;
     DBExecSQL(FormateaTexto("DELETE FROM [_Usuarios()] WHERE [Id_Usuario]=%d AND Block=0 AND NOT EXISTS (SELECT "

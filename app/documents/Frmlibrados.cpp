@@ -672,7 +672,7 @@ void TfrmLibrados::cbtBajaClick()
                       *seguir = 0;
                   });
         const bool borrar =
-            !conRecibos || AvisoTexto(306, 310, IconoMensaje::Pregunta, BotonesMensaje::SiNo) == RespuestaSi;
+            !conRecibos || AvisoTexto(306, 310, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) == RespuestaSi;
         if (borrar && BorraLibrado(id)) {
             delete FilaDeClave(id);
             continue;

@@ -52,14 +52,14 @@ void PonPie(QLabel *pie, QToolButton *boton, int texto, QChar letra)
 }
 
 // The product's message dialog: a notice (one button) or a question (accept, cancel);
-// true for the first button.
+// true for the first button. A question that deletes or drops puts Enter on "Cancelar".
 bool Aviso(int titulo, const std::string &texto)
 {
     return ShowMsg(Texto(titulo), "%s", 0, texto) == 1;
 }
-bool Pregunta(int titulo, int texto)
+bool Pregunta(int titulo, int texto, int flags = MsgPorDefectoNo)
 {
-    return ShowMsg(Texto(titulo), "%s", MsgAceptar | MsgDosBotones, Texto(texto)) == 1;
+    return ShowMsg(Texto(titulo), "%s", MsgAceptar | MsgDosBotones | flags, Texto(texto)) == 1;
 }
 
 bool Si(int texto)
@@ -403,8 +403,14 @@ int TFormPlantillas::Abandona(bool preguntar)
         return -1;
     if (!m_modificada)
         return 0;
-    if (preguntar && !Pregunta(207, 206))
-        return 0;
+    if (preguntar) {
+        // Enter saves; only "Cancelar" drops the changes, Escape keeps them on screen.
+        const int guardar = ShowMsg(Texto(207), "%s", MsgAceptar | MsgDosBotones, Texto(206));
+        if (guardar == 0)
+            return -1;
+        if (guardar < 0)
+            return 0;
+    }
     const std::string nombre = cp1252::fromQString(CBNombre->currentText()).substr(0, PL_NOMBRE_LEN);
     if (nombre.empty()) {
         Aviso(14, Texto(208));
@@ -422,7 +428,7 @@ int TFormPlantillas::Abandona(bool preguntar)
     bool conTotal = false;
     for (size_t i = 0; i < m_plantilla.stkItems.used; ++i)
         conTotal = conTotal || EsTotal(Item(m_plantilla, i));
-    if (!conTotal && !Pregunta(14, 209))
+    if (!conTotal && !Pregunta(14, 209, 0))
         return -1;
     std::memset(m_plantilla.acNombre, 0, sizeof m_plantilla.acNombre);
     std::strncpy(m_plantilla.acNombre, nombre.c_str(), PL_NOMBRE_LEN);

@@ -677,11 +677,11 @@ void TFRMDefinirimport::BTNBorrarClick()
     if (!item)
         return;
     if (item->parent()) {
-        if (AvisoTexto(502, 6, IconoMensaje::Ninguno, BotonesMensaje::SiNo) != RespuestaSi)
+        if (AvisoTexto(502, 6, IconoMensaje::Ninguno, BotonesMensaje::SiNoPorDefectoNo) != RespuestaSi)
             return;
         BorrarCampo(item);
     } else {
-        if (AvisoTexto(495, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) == RespuestaNo)
+        if (AvisoTexto(495, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) == RespuestaNo)
             return;
         for (int c = item->childCount() - 1; c >= 0; --c)
             BorrarCampo(item->child(c));
@@ -774,7 +774,7 @@ void TFRMDefinirimport::BTNAceptarClick()
 
 void TFRMDefinirimport::BTNAbrirusuarioClick()
 {
-    if (m_modificado && AvisoTexto(505, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) == RespuestaNo)
+    if (m_modificado && AvisoTexto(505, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) == RespuestaNo)
         return;
     m_modificado = true;
     const std::string fichero = EligeFichero(527, "*.sec");
@@ -815,7 +815,7 @@ std::string TFRMDefinirimport::EligeFichero(int filtro, const char *nombre)
 
 bool TFRMDefinirimport::PuedeCerrar()
 {
-    return !m_modificado || AvisoTexto(499, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNo) == RespuestaSi;
+    return !m_modificado || AvisoTexto(499, 6, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) == RespuestaSi;
 }
 
 void TFRMDefinirimport::BTNCancelarClick()

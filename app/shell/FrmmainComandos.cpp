@@ -224,7 +224,7 @@ void TFormMain::BajaRemesas()
     for (int fila = primera - 1; fila <= ultima; ++fila)
         if (const QTableWidgetItem *celda = lstGridRemesas->item(fila, 0); celda && !celda->text().isEmpty())
             ids.push_back(cp1252::fromQString(celda->text()));
-    if (AvisoTexto(191, 192, IconoMensaje::Pregunta, BotonesMensaje::SiNo) != RespuestaSi)
+    if (AvisoTexto(191, 192, IconoMensaje::Pregunta, BotonesMensaje::SiNoPorDefectoNo) != RespuestaSi)
         return;
     QTreeWidgetItem *nodo = NodoSeleccionado();
     bool borrada = false;

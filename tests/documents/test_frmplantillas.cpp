@@ -448,6 +448,26 @@ TEST_F(Disenador, LeavingAModifiedTemplateAsksAndCancellingDiscards)
     EXPECT_EQ(copias::Valor("SELECT COUNT(*) AS N FROM [Plantillas( Datos )]", "N"), "1") << "nothing saved";
 }
 
+// Enter on a question that deletes, and Escape on the one that would drop the changes, keep
+// the work on screen.
+TEST_F(Disenador, EnterAndEscapeOnItsQuestionsKeepTheWork)
+{
+    Coloca("Importe", 0, 0, {{3, QStringLiteral("si")}});
+    Nombra(QStringLiteral("Sin grabar"));
+    std::vector<QString> vistos;
+    Respondedor<TFormMsg> teclas([&vistos](TFormMsg *f) {
+        vistos.push_back(f->LblText->text());
+        QTest::keyClick(f, vistos.back() == Texto(206) ? Qt::Key_Escape : Qt::Key_Return);
+    });
+    ventana->BtnItemBorrar->click();
+    ventana->BtnBorrar->click();
+    ventana->CBNombreChange(0);
+    EXPECT_EQ(vistos, (std::vector<QString>{Texto(213), Texto(210), Texto(206)}));
+    EXPECT_EQ(Items().size(), 1u);
+    EXPECT_TRUE(ventana->Modificada());
+    EXPECT_NE(ventana->Actual().nId, 1) << "the other template is not opened";
+}
+
 TEST_F(Disenador, ATemplateABatchNamesIsNotDeleted)
 {
     ASSERT_TRUE(copias::Ejecuta("UPDATE [Remesas()] SET Id_plantilla=1 WHERE Id_remesa=1"));

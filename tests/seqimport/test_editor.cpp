@@ -546,9 +546,9 @@ TEST_F(EditorPlantillas, OpeningAsksForUnsavedWorkRefusesBrokenTemplatesAndMarks
     ASSERT_TRUE(ConEditor([&](Editor *v) {
         AbreMuestra(v, datos);
         NuevaTabla(v, 1, 1, 1, "Sola");
-        RespondeCajas cajas({QMessageBox::No, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
+        RespondeCajas cajas({QMessageBox::NoButton, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
         v->BTNAbrirusuario->click();
-        EXPECT_EQ(v->Tree2->topLevelItemCount(), 1) << "No keeps the work";
+        EXPECT_EQ(v->Tree2->topLevelItemCount(), 1) << "Enter keeps the work";
         Elige(sec);
         v->BTNAbrirusuario->click();
         ASSERT_EQ(v->Tree2->topLevelItemCount(), 1);

@@ -493,6 +493,18 @@ TEST_F(BajaRemesas, ALockedBatchStaysWholeAndTheOthersGo)
     }
 }
 
+// Enter and Escape on the question keep the batch and its bills.
+TEST_F(BajaRemesas, EnterOrEscapeOnTheQuestionKeepsTheBatch)
+{
+    Selecciona(ArbolEmisor, 1);
+    SeleccionaRemesas(3, 3);
+    RespondeCajas cajas({QMessageBox::NoButton, QMessageBox::Escape});
+    for (int vez = 0; vez < 2; ++vez)
+        m->cbtBaja->trigger();
+    ASSERT_EQ(cajas.Vistas.size(), 2u);
+    EXPECT_EQ(Recibos(4), 2);
+}
+
 TEST_F(BajaRemesas, ABatchLockedMidwayOrWithALockedBillStaysWhole)
 {
     const struct {
