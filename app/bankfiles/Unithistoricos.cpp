@@ -179,11 +179,8 @@ bool TFRMHistoricos::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(objeto, evento);
     const auto *tecla = static_cast<const QKeyEvent *>(evento);
-    const bool control = tecla->modifiers() & Qt::ControlModifier;
-    const bool atras = tecla->modifiers() & Qt::ShiftModifier;
-    // Ctrl+Tab and F6 (with Shift, backwards) go on to the next control as Tab does.
-    if ((control && (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab)) || tecla->key() == Qt::Key_F6)
-        return focusNextPrevChild(!atras && tecla->key() != Qt::Key_Backtab);
+    if (bool adelante = true; TeclaDeControl(tecla, adelante))
+        return focusNextPrevChild(adelante);
     if (objeto == LSTHistor && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
         BTNReciboClick();
         return true;

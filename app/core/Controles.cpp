@@ -204,6 +204,15 @@ void DescartaTeclasAlt(QWidget *ventana)
             control->installEventFilter(filtro);
 }
 
+bool TeclaDeControl(const QKeyEvent *tecla, bool &adelante)
+{
+    const bool control = tecla->modifiers() & Qt::ControlModifier;
+    if (!(control && (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab)) && tecla->key() != Qt::Key_F6)
+        return false;
+    adelante = !(tecla->modifiers() & Qt::ShiftModifier) && tecla->key() != Qt::Key_Backtab;
+    return true;
+}
+
 void ListaMonedas(QComboBox *lista)
 {
     DBGetData("SELECT * FROM [_TiposMoneda()] WHERE Moneda_valida = True;", [lista](char *fila, char *, int) {

@@ -14,6 +14,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
@@ -78,6 +79,10 @@ void OrdenTabulacion(std::initializer_list<QWidget *> controles);
 // An Alt+key that no shortcut took (the mnemonic of a disabled control, or a letter that
 // names nothing) does nothing in the window's controls: it neither types nor searches.
 void DescartaTeclasAlt(QWidget *ventana);
+
+// Ctrl+Tab and F6 go from control to control as Tab does (with Shift, backwards) in a
+// window without pages: true when tecla is one of them, with adelante set to its way.
+bool TeclaDeControl(const QKeyEvent *tecla, bool &adelante);
 
 // The valid currencies of the reference table into a combo box, sorted by description
 // ("Euros" before "Pesetas"), each with its key ("EUR", "ESP") as item data.

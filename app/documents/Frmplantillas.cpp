@@ -765,6 +765,10 @@ void TFormPlantillas::RejillaPaint(TRejilla *rejilla)
 
 void TFormPlantillas::keyPressEvent(QKeyEvent *evento)
 {
+    if (bool adelante = true; TeclaDeControl(evento, adelante)) {
+        focusNextPrevChild(adelante);
+        return;
+    }
     if (focusWidget() != Rejilla) {
         QDialog::keyPressEvent(evento);
         return;

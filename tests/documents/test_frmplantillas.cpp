@@ -363,6 +363,11 @@ TEST_F(Disenador, ATemplateIsMadeAndSavedFromTheKeys)
     orden.insert(orden.end(), ventana->BotonesTipo.begin(), ventana->BotonesTipo.end());
     orden.push_back(ventana->BottomCerrar);
     EXPECT_EQ(CadenaTabulacion(), orden);
+    for (const QKeyCombination tecla : {Qt::ControlModifier | Qt::Key_Tab, QKeyCombination(Qt::Key_F6)}) {
+        QTest::keyClick(QApplication::focusWidget(), tecla.key(), tecla.keyboardModifiers());
+        EXPECT_EQ(QApplication::focusWidget(), ventana->BtnNueva) << "Ctrl+Tab and F6 go on as Tab";
+        QTest::keyClick(ventana->BtnNueva, Qt::Key_F6, Qt::ShiftModifier);
+    }
     Teclea(QApplication::focusWidget(), QStringLiteral("Cuotas"));
     AlMostrarse<TFormProps>([](TFormProps *h) {
         for (const char *valor : {"10", "2", "si"}) { // X, Y and Total, after the name
