@@ -1,6 +1,7 @@
 // Where the copy of a history row is.
 #include "Copiahistorico.h"
 
+#include "General.h"
 #include "Registroscsb.h"
 #include "cp1252.h"
 #include "progdir.h"
@@ -12,12 +13,6 @@
 namespace {
 
 constexpr size_t kBloque = 1 << 16;
-
-bool Existe(const std::string &ruta)
-{
-    struct stat st;
-    return ::stat(cp1252::fileName(ruta).c_str(), &st) == 0;
-}
 
 bool EsFichero(const std::string &ruta)
 {

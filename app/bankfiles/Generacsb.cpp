@@ -66,12 +66,6 @@ std::string Ids(const std::vector<int> &ids)
     return lista;
 }
 
-bool Existe(const std::string &ruta)
-{
-    struct stat st;
-    return ::stat(cp1252::fileName(ruta).c_str(), &st) == 0;
-}
-
 // True when the fd is still the file at ruta (nobody renamed or removed it meanwhile).
 bool MismoFichero(int fd, const std::string &ruta)
 {

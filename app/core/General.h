@@ -222,6 +222,9 @@ private:
 // the name has none.
 std::string CambiaExtension(std::string_view ruta, std::string_view ext);
 
+// True when ruta names something there: a file, a folder, or what a link names.
+bool Existe(const std::string &ruta);
+
 // Removes the file; true when it is gone, also when it never was there.
 bool BorraFichero(const std::string &ruta);
 

@@ -216,6 +216,11 @@ bool Checkpoint(const std::string &rutaBD, const std::string &password)
 
 } // namespace
 
+bool Existe(const std::string &ruta)
+{
+    return ::access(cp1252::fileName(ruta).c_str(), F_OK) == 0;
+}
+
 bool BorraFichero(const std::string &ruta)
 {
     return ::unlink(cp1252::fileName(ruta).c_str()) == 0 || errno == ENOENT;

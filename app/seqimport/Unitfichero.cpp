@@ -151,11 +151,6 @@ std::string EscribeTemporal(const std::string &ruta, const std::string &texto)
     return cp1252::fromUtf8(temporal);
 }
 
-bool Existe(const std::string &ruta)
-{
-    return ::access(cp1252::fileName(ruta).c_str(), F_OK) == 0;
-}
-
 // The old template becomes the ".bak" (a link, so that the template never goes missing),
 // then the new one takes its place.
 bool PonEnSuSitio(const std::string &temporal, const std::string &ruta)

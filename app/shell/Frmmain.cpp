@@ -46,12 +46,6 @@ std::string RutaIni()
     return progdir::file("Orvanta.INI");
 }
 
-bool Existe(const std::string &ruta)
-{
-    std::error_code ec;
-    return std::filesystem::exists(cp1252::fileName(ruta), ec);
-}
-
 bool TieneClave(const std::string &ini, std::string_view seccion, std::string_view clave)
 {
     for (const std::string &k : profile::readKeys(ini, seccion))

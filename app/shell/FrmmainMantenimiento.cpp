@@ -31,12 +31,6 @@ namespace {
 
 constexpr int kTextoGuardando = 732;
 
-bool Existe(const std::string &ruta)
-{
-    std::error_code ec;
-    return std::filesystem::exists(cp1252::fileName(ruta), ec);
-}
-
 // The coordination paused while the object lives (the database may be closed meanwhile).
 class PausaCoordinacion {
 public:
