@@ -443,8 +443,8 @@ std::string LibradosEmisor::SustituyeCuenta(int idLibrado, std::string_view cuen
 {
     aviso.clear();
     const auto guardado = m_guardados.find(idLibrado);
-    if (guardado == m_guardados.end() || CuentaEnviable(guardado->second.Cuenta, tipoOrden) || SinCuentaCSB(cuenta) ||
-        !CuentaEnviable(cuenta, tipoOrden))
+    if (guardado == m_guardados.end() || cuenta == guardado->second.Cuenta || SinCuentaCSB(cuenta) ||
+        CuentaEnviable(guardado->second.Cuenta, tipoOrden) || !CuentaEnviable(cuenta, tipoOrden))
         return {};
     if (!m_cuenta)
         m_cuenta.emplace("UPDATE [Librados( Datos )] SET Cuenta=? WHERE Id_librado=? AND Block<1;");
