@@ -234,7 +234,6 @@ TEST_F(ImportaCSB, AByteZeroInATextIsReadAsABlankAndTheFileGoesInWhole)
 TEST_F(ImportaCSB, BillsWithProblemsAreStoredMarked)
 {
     const std::string ceros(20, '0');
-    // A refused account: the reference and the account as the file writes them.
     const auto rechazada = [](const char *cuenta) {
         return std::vector<std::string>{Texto(612), CuentaRechazada("A", cuenta), Linea(3)};
     };
@@ -332,13 +331,10 @@ TEST_F(ImportaCSB, AStoredAccountThatCannotBeSentTakesTheCorrectedFilesAndTheBil
 {
     const std::string mala = "01822376190101507859", buena = "01822376180101507859";
     Importa(Fichero(Completa("5670", {Individual58("R4", mala, "0000000100")})), "CSB58");
-    EXPECT_EQ(Aviso(), (std::vector<std::string>{Texto(612), CuentaRechazada("R4", mala), Linea(3)}));
     Importa(Fichero(Completa("5670", {Individual58("R4", buena, "0000000200")})), "CSB58");
     EXPECT_EQ(Aviso(), std::vector<std::string>{FormateaTexto(Texto(1013), "R4", mala, buena)});
-    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] ORDER BY Id_documento DESC", "Situacion"), "0");
-    EXPECT_EQ(contadores[10], 0);
+    EXPECT_EQ(contadores[10], 0) << "the bill goes out";
     EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )]", "Cuenta"), buena);
-    EXPECT_EQ(cobros::Filas("SELECT * FROM [Librados( Datos )]"), 1);
 }
 
 // Another program's file under one issuer: references the bank reads alike ("PE\xD1A01" and

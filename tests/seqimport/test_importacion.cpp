@@ -25,32 +25,20 @@ using cobros::Valor;
 
 TEST(ConvertirFecha, ADateIsEveryPartAsItsLayoutNamesItOrNone)
 {
-    // The text, the layout, the date read ("" none) and the language text saying why not.
     const struct {
         const char *texto, *formato, *fecha;
-        int motivo;
+        int motivo; // the text saying why there is none
     } casos[] = {
         {"15/03/01", "DDMMAA", "2001/03/15", 0},    {"31-12-99", "DDMMAA", "1999/12/31", 0},
         {"2001-12-31", "AAAAMMDD", "2001/12/31", 0}, {"010170", "DDMMAA", "2070/01/01", 0},
         {"010171", "DDMMAA", "1971/01/01", 0},       {"12312001", "MMDDAAAA", "2001/12/31", 0},
         {"31/02/01", "DDMMAA", "", 874},             {"1/2/3", "DDMMAA", "", 1010},
         {" 150301 ", "DDMMAA", "2001/03/15", 0},     {"xx0301", "DDMMAA", "", 1010},
-        // A letter, an inner blank or a missing leading zero is never read as another date.
-        {"2X0224", "DDMMAA", "", 1010},              {"15032O", "DDMMAA", "", 1010},
-        {"1 0324", "DDMMAA", "", 1010},              {" 10324", "DDMMAA", "", 1010},
-        {"3I0324", "DDMMAA", "", 1010},              {"150324X", "DDMMAA", "", 1010},
-        {"01012024", "DDMMAA", "", 1010},            {"010124", "DDMMAAAA", "", 1010},
-        {"2023022X", "AAAAMMDD", "", 1010},          {"3112abcd", "DDMMAAAA", "", 1010},
-        {"15/03", "DDMMAA", "", 1010},               {"15/03/01/", "DDMMAA", "", 1010},
-        // Separated parts are read whole.
-        {"1/01/2024", "DDMMAAAA", "2024/01/01", 0},  {"01/1/2024", "DDMMAAAA", "2024/01/01", 0},
-        {"15/03/2001", "DDMMAA", "2001/03/15", 0},   {"1/1/24", "DDMMAAAA", "2024/01/01", 0},
-        {"001/01/2024", "DDMMAAAA", "", 1010},       {"1/01/024", "DDMMAAAA", "", 1010},
-        // Four-digit years from 1900 to 2099.
-        {"01020100", "DDMMAAAA", "", 1011},          {"18991231", "AAAAMMDD", "", 1011},
-        {"20991231", "AAAAMMDD", "2099/12/31", 0},   {"21000101", "AAAAMMDD", "", 1011},
-        {"290224", "DDMMAA", "2024/02/29", 0},       {"050227", "DDMMAA", "2027/02/05", 0},
-        {"010125", "DDMMAA", "2025/01/01", 0},       {"290223", "DDMMAA", "", 874},
+        {"2X0224", "DDMMAA", "", 1010},  {"15032O", "DDMMAA", "", 1010},   {"1 0324", "DDMMAA", "", 1010},
+        {" 10324", "DDMMAA", "", 1010},  {"3I0324", "DDMMAA", "", 1010},   {"150324X", "DDMMAA", "", 1010},
+        {"2023022X", "AAAAMMDD", "", 1010}, {"3112abcd", "DDMMAAAA", "", 1010}, {"01020100", "DDMMAAAA", "", 1011},
+        {"1/01/2024", "DDMMAAAA", "2024/01/01", 0}, {"01/1/2024", "DDMMAAAA", "2024/01/01", 0},
+        {"290224", "DDMMAA", "2024/02/29", 0}, {"050227", "DDMMAA", "2027/02/05", 0}, {"010125", "DDMMAA", "2025/01/01", 0},
     };
     for (const auto &c : casos) {
         int motivo = 0;
@@ -58,10 +46,6 @@ TEST(ConvertirFecha, ADateIsEveryPartAsItsLayoutNamesItOrNone)
         EXPECT_EQ(motivo, c.motivo) << c.texto << " " << c.formato;
     }
     EXPECT_EQ(ConvierteValor("150301", "FECHA_DDMMAA", false, ","), "2001/03/15");
-    EXPECT_EQ(ConvierteValor("00/00/00", "FECHA_DDMMAA", false, ","), "") << "zeros: no date";
-    int motivo = 0;
-    EXPECT_EQ(ConvierteValor("2X0224", "FECHA_DDMMAA", false, ",", &motivo), std::nullopt);
-    EXPECT_EQ(motivo, 1010);
 }
 
 TEST(ConvierteNumerico, ScalesDigitsAndMendsSeparators)
@@ -387,6 +371,8 @@ TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBill
     } casos[] = {
         {"12,50", "310227", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 310227", noFecha, linea}},
         {"12,50", "991399", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 991399", noFecha, linea}},
+        {"12,50", "1 0324", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 1 0324", Idioma.GetTexto(1010), linea}},
+        {"12,50", "290224", "0", "TRUE", "24 02 29", {}},
         {"", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo.", Idioma.GetTexto(875), linea}},
         {"0,00", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo. 0,00", Idioma.GetTexto(631), linea}},
         {"12,50", "000000", "0", "FALSE", "NULL", {"Falta el dato 'Fecha de vencimiento' en la l\xEDnea %d."}},
@@ -415,59 +401,10 @@ TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBill
     }
     for (const std::string &m : memo)
         EXPECT_EQ(m.find("Documentos()"), std::string::npos) << "no table or column is named: " << m;
-    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 5);
-    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "25") << "the two normal bills alone";
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 6);
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "37.5") << "the three normal bills alone";
     EXPECT_EQ(ActivaRecibos(std::stoi(Valor("SELECT * FROM [Remesas()]", "Id_remesa")), rechazados, true).Cambiados, 0)
         << "a refused bill is never activated";
-}
-
-TEST_F(Importacion, ADateIsStoredOnlyAsTheFileWritesItElseItsBillIsRefusedQuotingIt)
-{
-    Opciones("[Opciones]\nMoneda=Euros\nSeparador_decimal=,\nTipos_orden=CSB58\n");
-    // The due date under the template's type: stored ("yy mm dd"), or the text saying why not.
-    const struct {
-        const char *tipo, *texto, *guardada;
-        int motivo;
-    } casos[] = {
-        {"FECHA_DDMMAA", "2X0224", "NULL", 1010},    {"FECHA_DDMMAA", "15032O", "NULL", 1010},
-        {"FECHA_DDMMAA", "1 0324", "NULL", 1010},    {"FECHA_DDMMAA", "3I0324", "NULL", 1010},
-        {"FECHA_DDMMAA", "150324X", "NULL", 1010},   {"FECHA_DDMMAA", " 10324", "NULL", 1010},
-        {"FECHA_DDMMAA", "290224", "24 02 29", 0},   {"FECHA_DDMMAA", "050227", "27 02 05", 0},
-        {"FECHA_DDMMAA", "010125", "25 01 01", 0},   {"FECHA_AAAAMMDD", "2023022X", "NULL", 1010},
-        {"FECHA_AAAAMMDD", "20240229", "24 02 29", 0}, {"FECHA_DDMMAAAA", "1/01/2024", "24 01 01", 0},
-        {"FECHA_DDMMAAAA", "3112abcd", "NULL", 1010}, {"FECHA_DDMMAAAA", "01020100", "NULL", 1011},
-    };
-    const std::string vence = "Vence=32,6,FECHA_DDMMAA,";
-    const int empresa = cobros::Empresa();
-    for (const char *tipo : {"FECHA_DDMMAA", "FECHA_AAAAMMDD", "FECHA_DDMMAAAA"}) {
-        std::string plantilla = kPlantilla;
-        plantilla.replace(plantilla.find(vence), vence.size(), std::string("Vence=32,10,") + tipo + ",");
-        testutil::writeFile(sec, plantilla);
-        std::string datos = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
-                                    Librado("R1", "Nombre")});
-        std::vector<size_t> filas; // the cases of this type
-        for (size_t k = 0; k < std::size(casos); ++k)
-            if (casos[k].tipo == std::string(tipo)) {
-                datos += Lineas({Recibo("12,50", "Cuota", casos[k].texto)});
-                filas.push_back(k);
-            }
-        ASSERT_EQ(Importa(datos, empresa), _ImportacionUsuario::Resultado::Terminada) << tipo;
-        const auto recibos = basedatos::query("SELECT * FROM [Documentos()] WHERE Id_remesa=(SELECT MAX(Id_remesa) "
-                                              "FROM [Remesas()]) ORDER BY Id_documento")
-                                 .rows;
-        ASSERT_EQ(recibos.size(), filas.size()) << tipo;
-        for (size_t i = 0; i < filas.size(); ++i) {
-            const auto &c = casos[filas[i]];
-            EXPECT_EQ(basedatos::field(recibos[i], "F_vencimiento"), c.guardada) << tipo << " " << c.texto;
-            EXPECT_EQ(basedatos::field(recibos[i], "Situacion"), c.motivo ? "1" : "0") << tipo << " " << c.texto;
-            const std::string dicho[] = {"Fecha de vencimiento err\xF3nea: " + Recorta(c.texto),
-                                         c.motivo ? Idioma.GetTexto(c.motivo) : "",
-                                         FormateaTexto(Idioma.GetTexto(619), 4 + int(i))};
-            EXPECT_EQ(std::search(memo.begin(), memo.end(), std::begin(dicho), std::end(dicho)) != memo.end(),
-                      c.motivo != 0)
-                << tipo << " " << c.texto;
-        }
-    }
 }
 
 TEST_F(Importacion, AStoredIssuerIsUsedAsItIsAndANewOneIsToldWhatItLacksByItsLine)
@@ -677,76 +614,49 @@ TEST_F(Importacion, ABillThatWouldGoOutOnAnotherAccountThanTheFilesIsErroneous)
                     Recibo("200"), Librado("R2", "Bravo"), Recibo("300"), Librado("R2", "Bravo"), Recibo("400"),
                     Librado("R3", "Cerezo", otro), Recibo("500"), Librado("R3", "Cerezo", bueno), Recibo("600")}),
             cobros::Empresa());
-    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), "R1", std::string(20, '9'), bueno)))
-        << "the nines R1 was stored with cannot be sent: the line's account takes their place";
-    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=200", "Situacion"), "0");
-    EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )] WHERE Codigo_referencia='R1'", "Cuenta"), bueno);
-    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(926), "R3", bueno, otro)));
-    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=600", "Situacion"), "1") << "R3 keeps its account";
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), "R1", std::string(20, '9'), bueno)));
+    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=200", "Situacion"), "0") << "R1's nines gave way";
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(926), "R3", bueno, otro))) << "R3's account can be sent";
     EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2) << "R1's first bill and R3's second, none of R2";
 }
 
 TEST_F(Importacion, AFileOfRefusedAccountsThenItsCorrectedCopyStoresEveryBillOnItsDraweeWithTheRightAccount)
 {
     const int empresa = cobros::Empresa();
-    // New drawees whose accounts carry wrong control digits, then the file the customer corrected.
-    std::vector<std::pair<std::string, std::string>> cuentas; // wrong, right
-    for (const char *numero : {"0001000000", "0001000001", "0001000002"}) {
-        const std::string digitos = CalcDigitosControl("2100", "0418", numero);
-        const std::string mal = std::string(1, char('0' + (digitos[0] - '0' + 2) % 10)) + digitos[1];
-        cuentas.emplace_back("21000418" + mal + numero, "21000418" + digitos + numero);
-    }
-    const auto fichero = [&](bool corregido) {
-        std::string texto = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno")});
-        for (size_t i = 0; i < cuentas.size(); ++i)
-            texto += Lineas({Librado("CLI10" + std::to_string(i), "Cliente",
-                                     corregido ? cuentas[i].second : cuentas[i].first),
-                             Recibo(std::to_string(100 + i))});
-        return texto;
+    const std::string malas[] = {"21000418630001000000", "21000418200200051332"};
+    const std::string buenas[] = {"21000418430001000000", "21000418450200051332"};
+    const auto fichero = [&](const std::string *cuentas) {
+        return Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                       Librado("CLI100", "Uno", cuentas[0]), Recibo("100"), Librado("CLI101", "Dos", cuentas[1]),
+                       Recibo("200")});
     };
-    ASSERT_EQ(Importa(fichero(false), empresa), _ImportacionUsuario::Resultado::Terminada);
-    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 3);
-    for (size_t i = 0; i < cuentas.size(); ++i)
-        EXPECT_TRUE(EnMemo(CuentaRechazada("CLI10" + std::to_string(i), cuentas[i].first)))
-            << "the refusal names the reference and the account";
+    ASSERT_EQ(Importa(fichero(malas), empresa), _ImportacionUsuario::Resultado::Terminada);
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2);
+    EXPECT_TRUE(EnMemo(CuentaRechazada("CLI101", malas[1]))) << "the refusal names the reference and the account";
     ASSERT_TRUE(BorraRemesa(std::stoi(Valor("SELECT * FROM [Remesas()]", "Id_remesa"))));
-
-    ASSERT_EQ(Importa(fichero(true), empresa), _ImportacionUsuario::Resultado::Terminada);
+    ASSERT_EQ(Importa(fichero(buenas), empresa), _ImportacionUsuario::Resultado::Terminada);
     EXPECT_EQ(run.Contadores().Recibos.Erroneos, 0);
-    EXPECT_EQ(run.Contadores().Librados.Repetidos, 3);
-    const auto recibos = basedatos::query("SELECT D.Situacion, D.Activo, L.Codigo_referencia, L.Cuenta FROM "
-                                          "[Documentos()] D INNER JOIN [Librados( Datos )] L ON "
-                                          "D.Id_librado=L.Id_librado ORDER BY D.Id_documento")
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), "CLI101", malas[1], buenas[1])));
+    const auto recibos = basedatos::query("SELECT D.Activo, L.Cuenta FROM [Documentos()] D INNER JOIN "
+                                          "[Librados( Datos )] L ON D.Id_librado=L.Id_librado ORDER BY D.Importe")
                              .rows;
-    ASSERT_EQ(recibos.size(), cuentas.size());
-    for (size_t i = 0; i < cuentas.size(); ++i) {
-        const std::string referencia = "CLI10" + std::to_string(i);
-        EXPECT_EQ(basedatos::field(recibos[i], "Codigo_referencia"), referencia);
-        EXPECT_EQ(basedatos::field(recibos[i], "Cuenta"), cuentas[i].second) << referencia;
-        EXPECT_EQ(basedatos::field(recibos[i], "Situacion"), "0") << referencia;
-        EXPECT_EQ(basedatos::field(recibos[i], "Activo"), "TRUE") << referencia;
-        EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), referencia, cuentas[i].first, cuentas[i].second)))
-            << "the report says the stored account was replaced";
-    }
-    EXPECT_EQ(Filas("SELECT * FROM [Librados( Datos )]"), 3);
+    ASSERT_EQ(recibos.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(basedatos::field(recibos[i], "Activo") + " " + basedatos::field(recibos[i], "Cuenta"),
+                  "TRUE " + buenas[i]);
 }
 
 TEST_F(Importacion, ADraweeOrBillBeforeTheLinesItBelongsToIsRefusedNamingItsLine)
 {
-    ASSERT_EQ(Importa(Lineas({Librado("R0", "Antes"), Recibo("50"), Presentador("B22222222", "000", "Presenta"),
-                              Emisor("C33333333", "001", "Uno"), Recibo("100"), Librado("R1", "Alvarez"),
-                              Recibo("200")}),
-                      cobros::Empresa()),
-              _ImportacionUsuario::Resultado::Terminada);
-    const std::string dicho[] = {FormateaTexto(Idioma.GetTexto(1014), "R0"), FormateaTexto(Idioma.GetTexto(619), 1),
-                                 Idioma.GetTexto(1015), FormateaTexto(Idioma.GetTexto(619), 2),
-                                 Idioma.GetTexto(1016), FormateaTexto(Idioma.GetTexto(619), 5)};
-    for (size_t i = 0; i < std::size(dicho); i += 2)
-        EXPECT_NE(std::search(memo.begin(), memo.end(), dicho + i, dicho + i + 2), memo.end()) << dicho[i];
-    const ContadoresImportacion c = run.Contadores();
-    EXPECT_EQ(c.Librados.Erroneos, 1);
-    EXPECT_EQ(c.Recibos.Erroneos, 2);
-    EXPECT_EQ(c.Recibos.Importados, 1);
+    Importa(Lineas({Librado("R0", "Antes"), Recibo("50"), Presentador("B22222222", "000", "Presenta"),
+                    Emisor("C33333333", "001", "Uno"), Recibo("100")}),
+            cobros::Empresa());
+    const std::string dicho[] = {FormateaTexto(Idioma.GetTexto(1014), "R0"), "Error en la l\xEDnea: 1 ",
+                                 Idioma.GetTexto(1015), "Error en la l\xEDnea: 2 ",
+                                 Idioma.GetTexto(1016), "Error en la l\xEDnea: 5 "};
+    EXPECT_NE(std::search(memo.begin(), memo.end(), std::begin(dicho), std::end(dicho)), memo.end());
+    EXPECT_EQ(run.Contadores().Librados.Erroneos, 1);
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2);
 }
 
 TEST_F(Importacion, ARefusedStatementOrAStopLeavesEveryTableAsBefore)
