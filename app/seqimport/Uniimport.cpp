@@ -226,8 +226,8 @@ std::string ConvertirFecha(std::string_view texto, std::string_view formato, int
     for (const Parte &p : partes) {
         // Digits alone: one or two for the day and the month, two or four for the year.
         const size_t n = p.Cifras.size();
-        if (!(p.Letra == 'A' ? n == 2 || n == 4 : n == 1 || n == 2) || !SoloDigitos(p.Cifras) ||
-            !EsDigito(p.Cifras[0]))
+        if (!(p.Letra == 'A' ? n == 2 || n == 4 : n == 1 || n == 2) ||
+            p.Cifras.find_first_not_of("0123456789") != std::string::npos)
             return rechaza(kFormatoFecha);
         (p.Letra == 'D' ? dia : p.Letra == 'M' ? mes : anio) = Numero(p.Cifras);
         if (p.Letra == 'A')
