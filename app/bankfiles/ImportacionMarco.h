@@ -98,6 +98,7 @@ protected:
     // A drawee as its records fill it (texts as read).
     struct Librado {
         bool Error = false;
+        bool CuentaErronea = false; // the line's account was refused
         std::string Id_emisor, Codigo_referencia, Razon_social, Direccion, Localidad, Provincia, CP, Cuenta,
             Titular_cuenta, Loc_ordenante, Cod_provincia_ordenante;
     };

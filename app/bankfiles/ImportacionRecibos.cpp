@@ -198,7 +198,9 @@ void ImportacionCSB::ReglaCuenta(const std::string &texto)
     m_librado.Cuenta = cuenta;
     if (error || !CuentaEnviable(cuenta, m_tipoOrden)) {
         m_librado.Error = true;
+        m_librado.CuentaErronea = true;
         AvisoImportacion(Texto(kCuentaIncorrecta));
+        AvisoImportacion(CuentaRechazada(Recorta(m_librado.Codigo_referencia), Recorta(texto)));
         AvisoLinea(kErrorLinea, m_linea);
     }
 }
@@ -313,7 +315,15 @@ void ImportacionCSB::AltaLibradoCSB()
     CompruebaLibrado();
     if (!m_recibo.Id_librado.empty()) {
         ++Librados.Repetidos;
-        // The stored drawee stays as it is: a bill that would go out on another account is erroneous.
+        // A stored account that cannot be sent takes the line's; else the stored drawee stays
+        // as it is, and a bill that would go out on another account is erroneous.
+        std::string sustituida;
+        if (!l.CuentaErronea &&
+            !ResultadoImportacion(m_sentencias->Librados.SustituyeCuenta(hallado, Recorta(l.Cuenta), m_tipoOrden,
+                                                                         sustituida)))
+            return;
+        if (!sustituida.empty())
+            AvisoImportacion(sustituida);
         const std::string distinta = m_sentencias->Librados.CuentaDistinta(hallado, Recorta(l.Cuenta), m_tipoOrden);
         if (!distinta.empty()) {
             l.Error = true;

@@ -36,6 +36,8 @@ constexpr const char *kActualiza58 =
 
 // Control digits that do not match the account; a reference the bank reads blank.
 constexpr int kTextoDigitosErroneos = 828, kTextoReferenciaEnBlanco = 889;
+// An imported line's account refused; a stored account that could not be sent, replaced.
+constexpr int kTextoCuentaRechazada = 1012, kTextoCuentaSustituida = 1013;
 
 void LogTipoDesconocido(const char *funcion)
 {
@@ -434,6 +436,38 @@ std::string LibradosEmisor::CuentaDistinta(int idLibrado, std::string_view cuent
     if (!CuentaEnviable(g.Cuenta, tipoOrden))
         return FormateaTexto(Idioma.GetTexto(927), g.Codigo, g.Cuenta);
     return {};
+}
+
+std::string LibradosEmisor::SustituyeCuenta(int idLibrado, std::string_view cuenta, int tipoOrden,
+                                            std::string &aviso)
+{
+    aviso.clear();
+    const auto guardado = m_guardados.find(idLibrado);
+    if (guardado == m_guardados.end() || cuenta == guardado->second.Cuenta || SinCuentaCSB(cuenta) ||
+        CuentaEnviable(guardado->second.Cuenta, tipoOrden) || !CuentaEnviable(cuenta, tipoOrden))
+        return {};
+    if (!m_cuenta)
+        m_cuenta.emplace("UPDATE [Librados( Datos )] SET Cuenta=? WHERE Id_librado=? AND Block<1;");
+    int filas = 0;
+    if (std::string error = m_cuenta->Texto(cuenta).Entero(idLibrado).Ejecuta(filas); !error.empty())
+        return error;
+    if (filas == 0)
+        return {};
+    LibradoGuardado &g = guardado->second;
+    aviso = FormateaTexto(Idioma.GetTexto(kTextoCuentaSustituida), g.Codigo, g.Cuenta, cuenta);
+    g.Cuenta = cuenta;
+    for (auto &[emisor, leidos] : m_comoBanco) {
+        const auto [desde, hasta] = leidos.equal_range(ReferenciaBanco(g.Codigo));
+        for (auto l = desde; l != hasta; ++l)
+            if (l->second.Id == idLibrado)
+                l->second.Cuenta = g.Cuenta;
+    }
+    return {};
+}
+
+std::string CuentaRechazada(std::string_view codigo, std::string_view cuenta)
+{
+    return FormateaTexto(Idioma.GetTexto(kTextoCuentaRechazada), codigo, cuenta);
 }
 
 bool CoincideLibrado(int tipoOrden, int idLibrado, const STRLibrado &l)

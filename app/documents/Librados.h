@@ -145,9 +145,15 @@ public:
     // account (SinCuentaCSB) or with one that cannot be sent (the import's own account
     // check reports it) is not compared.
     std::string CuentaDistinta(int idLibrado, std::string_view cuenta, int tipoOrden) const;
+    // Before CuentaDistinta: when the stored account of the drawee idLibrado cannot be sent
+    // (CuentaEnviable of the order type) and the line's can (not a CSB58 line without
+    // account), the drawee takes the line's, unless a running copy has it open (guarded
+    // UPDATE), and aviso receives text 1013 naming both; else aviso is left empty. Returns
+    // the empty text or the statement's error.
+    std::string SustituyeCuenta(int idLibrado, std::string_view cuenta, int tipoOrden, std::string &aviso);
 
 private:
-    std::optional<SentenciaSQL> m_busca, m_buscaVacio, m_inserta[2];
+    std::optional<SentenciaSQL> m_busca, m_buscaVacio, m_inserta[2], m_cuenta;
     // The drawees the run found or stored, by issuer and code as given: the same code finds
     // the same drawee again without a query.
     std::map<std::pair<int, std::string>, int> m_conocidos;
@@ -158,6 +164,10 @@ private:
     // The codes of a file that the bank reads as several stored ones, by issuer and code.
     std::map<std::pair<int, std::string>, std::vector<std::string>> m_ambiguos;
 };
+
+// The report's line on an account of an imported file that its import refused (text 1012):
+// the line's reference and account as the file gives them.
+std::string CuentaRechazada(std::string_view codigo, std::string_view cuenta);
 
 // True when the stored row idLibrado holds what GuardaLibrado would write of l.
 bool CoincideLibrado(int tipoOrden, int idLibrado, const STRLibrado &l);

@@ -17,6 +17,8 @@
 
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -31,6 +33,10 @@ constexpr int kNoImporte = 798, kNegativo = 799;
 // What it says of a bill without amount or of zero, of a text that is no date, and the
 // lines that quote a wrong date and name a missing field.
 constexpr int kSinImporte = 875, kImporteCero = 631, kNoFecha = 874, kFechaErronea = 877, kFaltaDato = 876;
+// Why a date is refused: a part that is not the layout's digits, a four-digit year out of range.
+constexpr int kFormatoFecha = 1010, kAnioFecha = 1011;
+// A drawee before any issuer line; a bill before any issuer or drawee line.
+constexpr int kLibradoSinEmisor = 1014, kReciboSinEmisor = 1015, kReciboSinLibrado = 1016;
 
 std::string Texto(int n)
 {
@@ -168,29 +174,71 @@ void EntornoImportacion::Registra(const std::string &texto) const
 
 // ---- Conversions ----
 
-std::string ConvertirFecha(std::string_view texto, std::string_view formato)
+std::string ConvertirFecha(std::string_view texto, std::string_view formato, int *motivo)
 {
-    std::string limpio;
-    for (char c : Recorta(texto))
-        if (c != '/' && c != '-' && c != ',')
-            limpio += c;
-    if (limpio.size() < 6)
-        return {};
-    formato = formato.substr(0, 11);
-    auto parte = [&](char letra) {
-        const size_t desde = formato.find(letra);
-        if (desde == std::string_view::npos || desde >= limpio.size())
-            return 0;
-        size_t largo = 0;
-        for (char c : formato)
-            largo += c == letra;
-        return Numero(limpio.substr(desde, largo));
+    const auto rechaza = [motivo](int texto) {
+        Rechaza(motivo, texto);
+        return std::string();
     };
-    int anio = parte('A');
-    if (anio < 100)
+    // Day, month and year in the layout's order: where each starts and its digits.
+    struct Parte {
+        char Letra = 0;
+        size_t Desde = 0, Largo = 0;
+        std::string Cifras;
+    };
+    std::array<Parte, 3> partes;
+    formato = formato.substr(0, 11);
+    for (size_t k = 0; k < partes.size(); ++k) {
+        Parte &p = partes[k];
+        p.Letra = "DMA"[k];
+        p.Desde = formato.find(p.Letra);
+        p.Largo = size_t(std::count(formato.begin(), formato.end(), p.Letra));
+        if (p.Desde == std::string_view::npos)
+            return rechaza(kNoFecha);
+    }
+    std::sort(partes.begin(), partes.end(), [](const Parte &a, const Parte &b) { return a.Desde < b.Desde; });
+    const std::string limpio = Recorta(texto);
+    std::vector<std::string> trozos(1);
+    for (char c : limpio) {
+        if (c == '/' || c == '-' || c == ',')
+            trozos.emplace_back();
+        else
+            trozos.back() += c;
+    }
+    if (trozos.size() == 1) {
+        // Unseparated: exactly the layout's digits, each part in its place.
+        size_t desde = 0;
+        for (Parte &p : partes) {
+            p.Cifras = limpio.substr(std::min(desde, limpio.size()), p.Largo);
+            desde += p.Largo;
+        }
+        if (desde != limpio.size())
+            return rechaza(kFormatoFecha);
+    } else if (trozos.size() == 3) {
+        // Separated: each part read whole.
+        for (size_t k = 0; k < 3; ++k)
+            partes[k].Cifras = trozos[k];
+    } else {
+        return rechaza(kFormatoFecha);
+    }
+    int dia = 0, mes = 0, anio = 0;
+    size_t cifrasAnio = 0;
+    for (const Parte &p : partes) {
+        // Digits alone: one or two for the day and the month, two or four for the year.
+        const size_t n = p.Cifras.size();
+        if (!(p.Letra == 'A' ? n == 2 || n == 4 : n == 1 || n == 2) ||
+            p.Cifras.find_first_not_of("0123456789") != std::string::npos)
+            return rechaza(kFormatoFecha);
+        (p.Letra == 'D' ? dia : p.Letra == 'M' ? mes : anio) = Numero(p.Cifras);
+        if (p.Letra == 'A')
+            cifrasAnio = n;
+    }
+    if (cifrasAnio == 2)
         anio += anio < 71 ? 2000 : 1900;
-    const QDate fecha(anio, parte('M'), parte('D'));
-    return fecha.isValid() ? FechaSQL(fecha) : std::string();
+    else if (anio < 1900 || anio > 2099)
+        return rechaza(kAnioFecha);
+    const QDate fecha(anio, mes, dia);
+    return fecha.isValid() ? FechaSQL(fecha) : rechaza(kNoFecha);
 }
 
 std::optional<std::string> ConvierteNumerico(std::string_view valor, std::string_view tipo, bool euros,
@@ -220,10 +268,10 @@ std::optional<std::string> ConvierteValor(std::string_view valor, std::string_vi
                                           std::string_view separador, int *motivo)
 {
     if (EmpiezaPor(tipo, "FECHA")) {
-        const std::string fecha = ConvertirFecha(valor, tipo.substr(std::min<size_t>(6, tipo.size()))).substr(0, 10);
-        if (fecha.empty() && valor.find_first_not_of("0/-, ") != std::string_view::npos)
-            return Rechaza(motivo, kNoFecha);
-        return fecha;
+        if (valor.find_first_not_of("0/-, ") == std::string_view::npos)
+            return std::string();
+        const std::string fecha = ConvertirFecha(valor, tipo.substr(std::min<size_t>(6, tipo.size())), motivo);
+        return fecha.empty() ? std::nullopt : std::optional<std::string>(fecha);
     }
     if (EmpiezaPor(tipo, "NUMERICO"))
         return ConvierteNumerico(valor, tipo, euros, separador, motivo);
@@ -632,6 +680,15 @@ bool _Librado::Guardar()
         m_erroneo = true;
         ++m_cuenta.Erroneos;
     }
+    if (!m_emisor.TieneId()) {
+        m_entorno.Avisa(FormateaTexto(Texto(kLibradoSinEmisor), Recortado("Codigo_referencia")));
+        m_entorno.Avisa(LineaError(Linea()));
+        if (!m_erroneo)
+            ++m_cuenta.Erroneos;
+        QuitaId();
+        Limpiar();
+        return false;
+    }
     const std::string dada = Valor("Cuenta");
     const int tipoOrden = GetTipoOrden(m_entorno.Tipos_orden);
     bool corregida = false;
@@ -640,22 +697,24 @@ bool _Librado::Guardar()
     else
         corregida = Normaliza("Cuenta");
     const bool falta = dada.empty() || dada == kFalta; // where one is required the strict check named it
-    if (corregida || (!falta && !CuentaEnviable(Valor("Cuenta"), tipoOrden))) {
+    const bool rechazada = corregida || (!falta && !CuentaEnviable(Valor("Cuenta"), tipoOrden));
+    if (rechazada) {
         m_erroneo = true;
         m_entorno.Avisa(Texto(612));
+        m_entorno.Avisa(CuentaRechazada(Recortado("Codigo_referencia"), TextoFichero("Cuenta")));
         m_entorno.Avisa(LineaError(LineaCampo("Cuenta")));
-    }
-    if (!m_emisor.TieneId()) {
-        ++m_cuenta.Erroneos;
-        QuitaId();
-        Limpiar();
-        return false;
     }
     int id = 0;
     if (!m_sentencias.Busca(m_emisor.Id(), LimpiaTexto(Recortado("Codigo_referencia")), id).empty())
         return Falla();
     if (id > 0) {
-        // The stored drawee stays as it is: a bill that would go out on another account is erroneous.
+        // A stored account that cannot be sent takes the line's; else the stored drawee stays
+        // as it is, and a bill that would go out on another account is erroneous.
+        std::string sustituida;
+        if (!rechazada && !m_sentencias.SustituyeCuenta(id, Recortado("Cuenta"), tipoOrden, sustituida).empty())
+            return Falla();
+        if (!sustituida.empty())
+            m_entorno.Avisa(sustituida);
         const std::string distinta =
             m_sentencias.CuentaDistinta(id, Recortado("Cuenta"), tipoOrden);
         if (!distinta.empty()) {
@@ -743,6 +802,8 @@ bool _Recibo::Guardar()
     if (!completo)
         m_entorno.Registra(Texto(553));
     if (!m_remesa.TieneId() || !m_librado.TieneId()) {
+        m_entorno.Avisa(Texto(m_remesa.TieneId() ? kReciboSinLibrado : kReciboSinEmisor));
+        m_entorno.Avisa(LineaError(Linea()));
         ++m_cuenta.Erroneos;
         QuitaId();
         Limpiar();

@@ -53,9 +53,13 @@ struct EntradaImportacion {
 // ---- Conversions ----
 
 // A date of the data file in the layout given by its letters (A year, M month, D day, as
-// "DDMMAA"): "/", "-" and "," removed; "yyyy/mm/dd", or "" when fewer than 6 characters are
-// left or the date does not exist. Two-digit years below 71 are 20yy, others 19yy.
-std::string ConvertirFecha(std::string_view texto, std::string_view formato);
+// "DDMMAA"), blanks around it left out, as "yyyy/mm/dd". Unseparated, it is exactly the
+// layout's digits, each part in its place; where "/", "-" or "," part it in three, each part
+// is read whole: day and month of one or two digits, the year of two or four ("1/01/2024").
+// Two-digit years below 71 are 20yy, others 19yy; a four-digit year lies in 1900-2099. ""
+// for anything else and for a day the calendar lacks, with motivo (when given) the language
+// text that says why.
+std::string ConvertirFecha(std::string_view texto, std::string_view formato, int *motivo = nullptr);
 
 // A value of a "NUMERICO..." type in storage form: blanks removed; nothing at all is 0; a
 // text of digits alone is scaled by the decimals the type names ("NUMERICO_(2_DECIMALES)":
@@ -75,7 +79,8 @@ std::optional<std::string> ConvierteNumerico(std::string_view valor, std::string
 // The value of an entry converted by its type (blanks already removed from the type):
 // "FECHA_..." dates, "NUMERICO..." numbers; any other type unchanged. A date left blank or
 // written as zeros is none (""). Nothing for a number that does not read, with motivo as
-// ConvierteNumerico's, and for any other text that gives no date (text 874).
+// ConvierteNumerico's, and for any other text that gives no date, with motivo as
+// ConvertirFecha's.
 std::optional<std::string> ConvierteValor(std::string_view valor, std::string_view tipo, bool euros,
                                           std::string_view separador, int *motivo = nullptr);
 

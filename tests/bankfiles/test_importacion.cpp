@@ -5,6 +5,7 @@
 
 #include "Generacsb.h"
 #include "General.h"
+#include "Librados.h"
 #include "Multiidioma.h"
 #include "basedatos.h"
 #include "cobros.h"
@@ -233,6 +234,9 @@ TEST_F(ImportaCSB, AByteZeroInATextIsReadAsABlankAndTheFileGoesInWhole)
 TEST_F(ImportaCSB, BillsWithProblemsAreStoredMarked)
 {
     const std::string ceros(20, '0');
+    const auto rechazada = [](const char *cuenta) {
+        return std::vector<std::string>{Texto(612), CuentaRechazada("A", cuenta), Linea(3)};
+    };
     struct Caso {
         const char *porque;
         std::vector<std::string> registros;
@@ -242,15 +246,15 @@ TEST_F(ImportaCSB, BillsWithProblemsAreStoredMarked)
     } casos[] = {
         {"a good bill", {Individual58("A", "01822376180101507859", "0000001234")}, {}, false, "Importe", "12.34"},
         {"a blank in the account", {Individual58("A", "0182 376180101507859", "0000001234")},
-         {Texto(612), Linea(3)}, true, "L.Cuenta", "01820376180101507859"},
+         rechazada("0182 376180101507859"), true, "L.Cuenta", "01820376180101507859"},
         {"a letter at position 20", {Individual58("A", "0182237618010150785X", "0000001234")},
-         {Texto(612), Linea(3)}, true, "L.Cuenta", "99999999999999999999"},
+         rechazada("0182237618010150785X"), true, "L.Cuenta", "99999999999999999999"},
         {"a letter in the control digits", {Individual58("A", "01822376X80101507859", "0000001234")},
-         {Texto(612), Linea(3)}, true, "L.Cuenta", "99999999999999999999"},
+         rechazada("01822376X80101507859"), true, "L.Cuenta", "99999999999999999999"},
         {"two asterisks ask for the control digits", {Individual58("A", "01822376**0101507859", "0000001234")},
          {}, false, "L.Cuenta", "01822376180101507859"},
-        {"wrong control digits", {Individual58("A", "01822376190101507859", "0000001234")}, {Texto(612), Linea(3)},
-         true, "L.Cuenta", "01822376190101507859"},
+        {"wrong control digits", {Individual58("A", "01822376190101507859", "0000001234")},
+         rechazada("01822376190101507859"), true, "L.Cuenta", "01822376190101507859"},
         {"the norm's N and n with tilde", {Individual58("PE\xA5" "A mu\xA4oz", "01822376180101507859", "0000001234")},
          {}, false, "L.Razon_social", "DEUDOR PE\xD1" "A mu\xF1oz"},
         {"a month 13", {Individual58("A", "01822376180101507859", "0000001234", "301306")},
@@ -321,6 +325,16 @@ TEST_F(ImportaCSB, ABillThatWouldGoOutOnAnotherAccountThanTheFilesIsErroneous)
             << c.porque;
         EXPECT_EQ(contadores[10], erroneo ? 1 : 0) << c.porque;
     }
+}
+
+TEST_F(ImportaCSB, AStoredAccountThatCannotBeSentTakesTheCorrectedFilesAndTheBillGoesOutOnIt)
+{
+    const std::string mala = "01822376190101507859", buena = "01822376180101507859";
+    Importa(Fichero(Completa("5670", {Individual58("R4", mala, "0000000100")})), "CSB58");
+    Importa(Fichero(Completa("5670", {Individual58("R4", buena, "0000000200")})), "CSB58");
+    EXPECT_EQ(Aviso(), std::vector<std::string>{FormateaTexto(Texto(1013), "R4", mala, buena)});
+    EXPECT_EQ(contadores[10], 0) << "the bill goes out";
+    EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )]", "Cuenta"), buena);
 }
 
 // Another program's file under one issuer: references the bank reads alike ("PE\xD1A01" and

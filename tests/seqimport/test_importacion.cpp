@@ -7,6 +7,7 @@
 #include "General.h"
 #include "Generacsb.h"
 #include "Guardadocumento.h"
+#include "Librados.h"
 #include "Multiidioma.h"
 #include "Remesas.h"
 #include "basedatos.h"
@@ -22,19 +23,28 @@ namespace {
 using cobros::Filas;
 using cobros::Valor;
 
-TEST(ConvertirFecha, ReadsTheLayoutsLetters)
+TEST(ConvertirFecha, ADateIsEveryPartAsItsLayoutNamesItOrNone)
 {
     const struct {
         const char *texto, *formato, *fecha;
+        int motivo; // the text saying why there is none
     } casos[] = {
-        {"15/03/01", "DDMMAA", "2001/03/15"},    {"31-12-99", "DDMMAA", "1999/12/31"},
-        {"2001-12-31", "AAAAMMDD", "2001/12/31"}, {"010170", "DDMMAA", "2070/01/01"},
-        {"010171", "DDMMAA", "1971/01/01"},       {"12312001", "MMDDAAAA", "2001/12/31"},
-        {"31/02/01", "DDMMAA", ""},               {"1/2/3", "DDMMAA", ""},
-        {" 150301 ", "DDMMAA", "2001/03/15"},     {"xx0301", "DDMMAA", ""},
+        {"15/03/01", "DDMMAA", "2001/03/15", 0},    {"31-12-99", "DDMMAA", "1999/12/31", 0},
+        {"2001-12-31", "AAAAMMDD", "2001/12/31", 0}, {"010170", "DDMMAA", "2070/01/01", 0},
+        {"010171", "DDMMAA", "1971/01/01", 0},       {"12312001", "MMDDAAAA", "2001/12/31", 0},
+        {"31/02/01", "DDMMAA", "", 874},             {"1/2/3", "DDMMAA", "", 1010},
+        {" 150301 ", "DDMMAA", "2001/03/15", 0},     {"xx0301", "DDMMAA", "", 1010},
+        {"2X0224", "DDMMAA", "", 1010},  {"15032O", "DDMMAA", "", 1010},   {"1 0324", "DDMMAA", "", 1010},
+        {" 10324", "DDMMAA", "", 1010},  {"3I0324", "DDMMAA", "", 1010},   {"150324X", "DDMMAA", "", 1010},
+        {"2023022X", "AAAAMMDD", "", 1010}, {"3112abcd", "DDMMAAAA", "", 1010}, {"01020100", "DDMMAAAA", "", 1011},
+        {"1/01/2024", "DDMMAAAA", "2024/01/01", 0}, {"01/1/2024", "DDMMAAAA", "2024/01/01", 0},
+        {"290224", "DDMMAA", "2024/02/29", 0}, {"050227", "DDMMAA", "2027/02/05", 0}, {"010125", "DDMMAA", "2025/01/01", 0},
     };
-    for (const auto &c : casos)
-        EXPECT_EQ(ConvertirFecha(c.texto, c.formato), c.fecha) << c.texto << " " << c.formato;
+    for (const auto &c : casos) {
+        int motivo = 0;
+        EXPECT_EQ(ConvertirFecha(c.texto, c.formato, &motivo), c.fecha) << c.texto << " " << c.formato;
+        EXPECT_EQ(motivo, c.motivo) << c.texto << " " << c.formato;
+    }
     EXPECT_EQ(ConvierteValor("150301", "FECHA_DDMMAA", false, ","), "2001/03/15");
 }
 
@@ -361,6 +371,8 @@ TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBill
     } casos[] = {
         {"12,50", "310227", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 310227", noFecha, linea}},
         {"12,50", "991399", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 991399", noFecha, linea}},
+        {"12,50", "1 0324", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 1 0324", Idioma.GetTexto(1010), linea}},
+        {"12,50", "290224", "0", "TRUE", "24 02 29", {}},
         {"", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo.", Idioma.GetTexto(875), linea}},
         {"0,00", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo. 0,00", Idioma.GetTexto(631), linea}},
         {"12,50", "000000", "0", "FALSE", "NULL", {"Falta el dato 'Fecha de vencimiento' en la l\xEDnea %d."}},
@@ -389,8 +401,8 @@ TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBill
     }
     for (const std::string &m : memo)
         EXPECT_EQ(m.find("Documentos()"), std::string::npos) << "no table or column is named: " << m;
-    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 5);
-    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "25") << "the two normal bills alone";
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 6);
+    EXPECT_EQ(Valor("SELECT * FROM [Remesas()]", "Importe_total"), "37.5") << "the three normal bills alone";
     EXPECT_EQ(ActivaRecibos(std::stoi(Valor("SELECT * FROM [Remesas()]", "Id_remesa")), rechazados, true).Cambiados, 0)
         << "a refused bill is never activated";
 }
@@ -596,14 +608,55 @@ TEST_F(Importacion, ABillWhoseDraweeWasMendedIsErroneousUntilTheBillEditorSavesI
 
 TEST_F(Importacion, ABillThatWouldGoOutOnAnotherAccountThanTheFilesIsErroneous)
 {
-    const std::string bueno = "21000418450200051332";
+    const std::string bueno = "21000418450200051332", otro = "00491500051234567892";
     Importa(Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
                     Librado("R1", "Alvarez", "2100041845020005133X"), Recibo("100"), Librado("R1", "Alvarez", bueno),
-                    Recibo("200"), Librado("R2", "Bravo"), Recibo("300"), Librado("R2", "Bravo"), Recibo("400")}),
+                    Recibo("200"), Librado("R2", "Bravo"), Recibo("300"), Librado("R2", "Bravo"), Recibo("400"),
+                    Librado("R3", "Cerezo", otro), Recibo("500"), Librado("R3", "Cerezo", bueno), Recibo("600")}),
             cobros::Empresa());
-    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(926), "R1", bueno, std::string(20, '9'))));
-    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=200", "Situacion"), "1") << "R1 kept its nines";
-    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2) << "both bills of R1, none of R2";
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), "R1", std::string(20, '9'), bueno)));
+    EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=200", "Situacion"), "0") << "R1's nines gave way";
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(926), "R3", bueno, otro))) << "R3's account can be sent";
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2) << "R1's first bill and R3's second, none of R2";
+}
+
+TEST_F(Importacion, AFileOfRefusedAccountsThenItsCorrectedCopyStoresEveryBillOnItsDraweeWithTheRightAccount)
+{
+    const int empresa = cobros::Empresa();
+    const std::string malas[] = {"21000418630001000000", "21000418200200051332"};
+    const std::string buenas[] = {"21000418430001000000", "21000418450200051332"};
+    const auto fichero = [&](const std::string *cuentas) {
+        return Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                       Librado("CLI100", "Uno", cuentas[0]), Recibo("100"), Librado("CLI101", "Dos", cuentas[1]),
+                       Recibo("200")});
+    };
+    ASSERT_EQ(Importa(fichero(malas), empresa), _ImportacionUsuario::Resultado::Terminada);
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2);
+    EXPECT_TRUE(EnMemo(CuentaRechazada("CLI101", malas[1]))) << "the refusal names the reference and the account";
+    ASSERT_TRUE(BorraRemesa(std::stoi(Valor("SELECT * FROM [Remesas()]", "Id_remesa"))));
+    ASSERT_EQ(Importa(fichero(buenas), empresa), _ImportacionUsuario::Resultado::Terminada);
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 0);
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), "CLI101", malas[1], buenas[1])));
+    const auto recibos = basedatos::query("SELECT D.Activo, L.Cuenta FROM [Documentos()] D INNER JOIN "
+                                          "[Librados( Datos )] L ON D.Id_librado=L.Id_librado ORDER BY D.Importe")
+                             .rows;
+    ASSERT_EQ(recibos.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(basedatos::field(recibos[i], "Activo") + " " + basedatos::field(recibos[i], "Cuenta"),
+                  "TRUE " + buenas[i]);
+}
+
+TEST_F(Importacion, ADraweeOrBillBeforeTheLinesItBelongsToIsRefusedNamingItsLine)
+{
+    Importa(Lineas({Librado("R0", "Antes"), Recibo("50"), Presentador("B22222222", "000", "Presenta"),
+                    Emisor("C33333333", "001", "Uno"), Recibo("100")}),
+            cobros::Empresa());
+    const std::string dicho[] = {FormateaTexto(Idioma.GetTexto(1014), "R0"), "Error en la l\xEDnea: 1 ",
+                                 Idioma.GetTexto(1015), "Error en la l\xEDnea: 2 ",
+                                 Idioma.GetTexto(1016), "Error en la l\xEDnea: 5 "};
+    EXPECT_NE(std::search(memo.begin(), memo.end(), std::begin(dicho), std::end(dicho)), memo.end());
+    EXPECT_EQ(run.Contadores().Librados.Erroneos, 1);
+    EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2);
 }
 
 TEST_F(Importacion, ARefusedStatementOrAStopLeavesEveryTableAsBefore)
