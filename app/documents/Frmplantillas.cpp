@@ -236,12 +236,12 @@ TFormPlantillas::TFormPlantillas(QWidget *parent)
     elementos->addWidget(BtnItemBorrar, 0, 1, Qt::AlignHCenter);
     elementos->addWidget(LblTeclaBorrar, 1, 1, Qt::AlignHCenter);
     CreaBotonesTipo();
-    columna = 2;
+    int lugar = 2;
     for (QToolButton *b : BotonesTipo)
-        elementos->addWidget(b, 0, columna++);
-    elementos->setColumnStretch(columna++, 1);
-    elementos->addWidget(BottomCerrar, 0, columna++, 2, 1);
-    elementos->addWidget(PanelCoord, 0, columna, 2, 1);
+        elementos->addWidget(b, 0, lugar++);
+    elementos->setColumnStretch(lugar++, 1);
+    elementos->addWidget(BottomCerrar, 0, lugar++, 2, 1);
+    elementos->addWidget(PanelCoord, 0, lugar, 2, 1);
 
     auto *todo = new QVBoxLayout(this);
     todo->setContentsMargins(0, 0, 0, 0);
