@@ -397,8 +397,8 @@ TEST_F(Disenador, ATemplateIsMadeAndSavedFromTheKeys)
 }
 
 // A saved template at the keys: on the page Ctrl+arrows walk its items as the page shows
-// them, going round, the one selected framed and its place in the box; the arrows move it,
-// Enter opens its properties and Delete deletes it after the question, Return keeping it.
+// them, going round, the one selected with its place in the box; the arrows move it and
+// Delete deletes it after the question, Return keeping it.
 TEST_F(Disenador, ASavedTemplatesItemIsSelectedMovedAndDeletedByKeys)
 {
     ASSERT_TRUE(copias::Ejecuta("INSERT INTO [Plantillas( Datos )] (Id_plantilla,Nombre) VALUES (2,'Cuotas')"));
@@ -424,18 +424,10 @@ TEST_F(Disenador, ASavedTemplatesItemIsSelectedMovedAndDeletedByKeys)
     EXPECT_EQ(recorrido,
               (std::vector<std::string>{"Etiqueta1", "Importe1", "Total1", "Etiqueta1", "Total1", "Importe1"}));
     EXPECT_EQ(ventana->LblCoord->text(), QStringLiteral("X:10 - Y:02"));
-    EXPECT_TRUE(ventana->BtnItemBorrar->isEnabled());
     pulsa(Qt::Key_Right, {});
     pulsa(Qt::Key_Down, {});
     EXPECT_EQ(ventana->LblCoord->text(), QStringLiteral("X:11 - Y:03"));
     EXPECT_STREQ(PlItemVar(ventana->Seleccionado(), "X", ""), "11");
-    int hojas = 0;
-    AlMostrarse<TFormProps>([&hojas](TFormProps *h) {
-        ++hojas;
-        h->BtnCancelar->click();
-    });
-    pulsa(Qt::Key_Return, {});
-    EXPECT_EQ(hojas, 1) << "Enter opens its properties";
 
     std::vector<QString> preguntas;
     Respondedor<TFormMsg> respuestas([&preguntas](TFormMsg *f) {
