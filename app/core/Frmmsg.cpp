@@ -139,7 +139,8 @@ RespuestaMensaje CajaMensaje(std::string_view texto, std::string_view titulo, Ic
     QMessageBox::StandardButtons lista;
     switch (botones) {
     case BotonesMensaje::Ok: lista = QMessageBox::Ok; break;
-    case BotonesMensaje::OkCancelar: lista = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case BotonesMensaje::OkCancelar:
+    case BotonesMensaje::OkCancelarPorDefectoCancelar: lista = QMessageBox::Ok | QMessageBox::Cancel; break;
     case BotonesMensaje::SiNo:
     case BotonesMensaje::SiNoPorDefectoNo: lista = QMessageBox::Yes | QMessageBox::No; break;
     case BotonesMensaje::SiNoCancelar: lista = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
@@ -154,9 +155,11 @@ RespuestaMensaje CajaMensaje(std::string_view texto, std::string_view titulo, Ic
     rotula(QMessageBox::Cancel, Idioma.GetTexto(3));
     rotula(QMessageBox::Yes, Idioma.GetTexto(12));
     rotula(QMessageBox::No, Idioma.GetTexto(13));
-    if (botones == BotonesMensaje::SiNoPorDefectoNo) {
-        caja.setDefaultButton(QMessageBox::No);
-        caja.setEscapeButton(QMessageBox::No);
+    if (botones == BotonesMensaje::SiNoPorDefectoNo || botones == BotonesMensaje::OkCancelarPorDefectoCancelar) {
+        const QMessageBox::StandardButton no =
+            botones == BotonesMensaje::SiNoPorDefectoNo ? QMessageBox::No : QMessageBox::Cancel;
+        caja.setDefaultButton(no);
+        caja.setEscapeButton(no);
     }
     switch (caja.exec()) {
     case QMessageBox::Ok: return RespuestaOk;

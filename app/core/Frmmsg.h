@@ -61,9 +61,9 @@ int ShowMsg(std::string_view titulo, std::string_view mensaje, int flags, const 
 
 // The plain message box of the platform (texts already composed, Windows-1252), over
 // padre or else the active window. SiNoPorDefectoNo: Yes and No, with No for Enter and
-// Escape.
+// Escape; OkCancelarPorDefectoCancelar: Accept and Cancel, with Cancel for both.
 enum class IconoMensaje { Ninguno, Error, Aviso, Informacion, Pregunta };
-enum class BotonesMensaje { Ok, OkCancelar, SiNo, SiNoCancelar, SiNoPorDefectoNo };
+enum class BotonesMensaje { Ok, OkCancelar, SiNo, SiNoCancelar, SiNoPorDefectoNo, OkCancelarPorDefectoCancelar };
 enum RespuestaMensaje { RespuestaOk = 1, RespuestaCancelar = 2, RespuestaSi = 6, RespuestaNo = 7 };
 
 RespuestaMensaje CajaMensaje(std::string_view texto, std::string_view titulo, IconoMensaje icono,

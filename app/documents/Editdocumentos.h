@@ -76,9 +76,10 @@ public:
     QWidget *tabRecibo;
     // The template page, shown for a batch with a concept template: the template's item
     // controls on panelPlantilla, laid out from the memo when the page becomes active
-    // (tabGeneralChange); Aplicar (cbtOkData) writes the template's total into the amount
-    // and its text into the memo, Cancelar (cbtCancelData) drops them. Leaving the page
-    // otherwise keeps them on it (EditdocumentosPlantilla.cpp).
+    // (tabGeneralChange), which puts the keys on its first box; Aplicar (cbtOkData) writes
+    // the template's total into the amount and its text into the memo, Cancelar
+    // (cbtCancelData) drops them. Leaving the page otherwise keeps them on it
+    // (EditdocumentosPlantilla.cpp).
     QWidget *tabPlantilla;
     QWidget *panelPlantilla;
     QPushButton *cbtOkData, *cbtCancelData;
@@ -155,6 +156,9 @@ private:
     void CreaPaginaPlantilla();
     // The batch's template id, -1 when slot Id_plantilla is not a number.
     int PlantillaRemesa() const;
+    // The batch's template laid out on the page, Tab going through its boxes as the page
+    // shows them, then on to Aplicar and Cancelar.
+    void MuestraPlantilla();
     // The memo as a page: 8 lines of 80, blank-padded.
     std::string PaginaConcepto() const;
     // The memo from a concept: 80 characters per line, trailing blanks and lines cut.

@@ -10,14 +10,17 @@
 #include "qcp1252.h"
 #include "regional.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,16 @@ QList<QLineEdit *> CajasImporte(const QWidget *panel)
     for (QLineEdit *caja : panel->findChildren<QLineEdit *>())
         if (caja->isEnabled())
             cajas << caja;
+    return cajas;
+}
+
+// The same boxes as the page shows them: line by line, each from left to right.
+QList<QLineEdit *> CajasEnOrden(const QWidget *panel)
+{
+    QList<QLineEdit *> cajas = CajasImporte(panel);
+    std::stable_sort(cajas.begin(), cajas.end(), [](const QLineEdit *a, const QLineEdit *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
     return cajas;
 }
 
@@ -97,16 +110,33 @@ void TFormEditDocumentos::CargaConcepto(const std::string &concepto)
 
 void TFormEditDocumentos::tabGeneralChange(int indice)
 {
+    if (tabGeneral->widget(indice) != tabPlantilla)
+        return;
     // Leaving the page keeps what was typed on it, and coming back shows it, until Aplicar
     // or Cancelar.
-    if (tabGeneral->widget(indice) != tabPlantilla || !panelPlantilla->children().isEmpty())
-        return;
+    if (panelPlantilla->children().isEmpty())
+        MuestraPlantilla();
+    // The keys land on a box, the first unless they left the page from another.
+    const QList<QLineEdit *> cajas = CajasEnOrden(panelPlantilla);
+    if (!cajas.isEmpty() && !cajas.contains(QApplication::focusWidget()))
+        EnfocaCaja(cajas.first());
+}
+
+void TFormEditDocumentos::MuestraPlantilla()
+{
     SetEuroPlantillas(m_documento.Id_moneda == kMonedaEuros);
     AplicaPlantilla(panelPlantilla, PlantillaRemesa(), PaginaConcepto());
-    for (QLineEdit *caja : CajasImporte(panelPlantilla)) {
+    QWidget *anterior = nullptr;
+    for (QLineEdit *caja : CajasEnOrden(panelPlantilla)) {
         SenalaImporte(caja, m_documento.Id_moneda);
         connect(caja, &QLineEdit::textChanged, this, [this, caja] { SenalaImporte(caja, m_documento.Id_moneda); });
+        if (anterior)
+            QWidget::setTabOrder(anterior, caja);
+        anterior = caja;
     }
+    if (anterior)
+        QWidget::setTabOrder(anterior, cbtOkData);
+    QWidget::setTabOrder(cbtOkData, cbtCancelData);
 }
 
 void TFormEditDocumentos::cbtOkDataClick()

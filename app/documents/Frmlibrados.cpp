@@ -677,9 +677,7 @@ void TfrmLibrados::cbtBajaClick()
             delete FilaDeClave(id);
             continue;
         }
-        fallo = fallo || borrar;
-        if (QTreeWidgetItem *fila = FilaDeClave(id))
-            fila->setSelected(false);
+        fallo = fallo || borrar; // a drawee kept stays selected and shown
     }
     if (lstLibrados->topLevelItemCount() == 0)
         cbtAltaClick();
@@ -882,8 +880,7 @@ bool TfrmLibrados::lstLibradosKeyDown(int tecla)
         cbtOKClick();
         return true;
     case Qt::Key_Escape:
-        if (PreguntaSalir())
-            cbtCancelClick();
+        reject(); // asks only when something was typed
         return true;
     case Qt::Key_Insert:
         cbtAltaClick();

@@ -106,6 +106,12 @@ ItemRect_t LimitesCon(B_AStr_t *item, const std::string &nombre, const std::stri
     return r;
 }
 
+// A cell as the box under the page shows it.
+QString Lugar(int x, int y)
+{
+    return QString::asprintf("X:%02d - Y:%02d", x, y);
+}
+
 void PonPosicion(B_AStr_t *item, int x, int y)
 {
     char numero[16];
@@ -172,6 +178,8 @@ TFormPlantillas::TFormPlantillas(QWidget *parent)
       PanelItems(new QFrame(this)),
       BtnNoItem(BotonElemento(PanelItems, "BtnNoItem")),
       BtnItemBorrar(BotonElemento(PanelItems, "BtnItemBorrar")),
+      LblTeclaElegir(Pie(PanelItems)),
+      LblTeclaBorrar(Pie(PanelItems)),
       BottomCerrar(new QPushButton(PanelItems)),
       PanelCoord(new QFrame(PanelItems)),
       LblCoord(new QLabel(PanelCoord))
@@ -218,18 +226,22 @@ TFormPlantillas::TFormPlantillas(QWidget *parent)
     QFont negrita(QStringLiteral("Courier New"), 9, QFont::Bold);
     negrita.setStyleHint(QFont::Monospace);
     LblCoord->setFont(negrita);
-    LblCoord->setText(QStringLiteral("X:00 - Y:00"));
     (new QHBoxLayout(PanelCoord))->addWidget(LblCoord);
-    auto *elementos = new QHBoxLayout(PanelItems);
-    elementos->setContentsMargins(4, 2, 4, 2);
-    elementos->addWidget(BtnNoItem);
-    elementos->addWidget(BtnItemBorrar);
+    // The page's keys for items under the arrow and the bin, as the toolbar's captions.
+    auto *elementos = new QGridLayout(PanelItems);
+    elementos->setContentsMargins(4, 2, 4, 0);
+    elementos->setVerticalSpacing(0);
+    elementos->addWidget(BtnNoItem, 0, 0, Qt::AlignHCenter);
+    elementos->addWidget(LblTeclaElegir, 1, 0, Qt::AlignHCenter);
+    elementos->addWidget(BtnItemBorrar, 0, 1, Qt::AlignHCenter);
+    elementos->addWidget(LblTeclaBorrar, 1, 1, Qt::AlignHCenter);
     CreaBotonesTipo();
+    int lugar = 2;
     for (QToolButton *b : BotonesTipo)
-        elementos->addWidget(b);
-    elementos->addStretch();
-    elementos->addWidget(BottomCerrar);
-    elementos->addWidget(PanelCoord);
+        elementos->addWidget(b, 0, lugar++);
+    elementos->setColumnStretch(lugar++, 1);
+    elementos->addWidget(BottomCerrar, 0, lugar++, 2, 1);
+    elementos->addWidget(PanelCoord, 0, lugar, 2, 1);
 
     auto *todo = new QVBoxLayout(this);
     todo->setContentsMargins(0, 0, 0, 0);
@@ -301,6 +313,8 @@ void TFormPlantillas::showEvent(QShowEvent *evento)
     BtnItemBorrar->setToolTip(Rotulo(225));
     BtnNoItem->setAccessibleName(BtnNoItem->toolTip());
     BtnItemBorrar->setAccessibleName(BtnItemBorrar->toolTip());
+    LblTeclaElegir->setText(Rotulo(1090));
+    LblTeclaBorrar->setText(Rotulo(1091));
 }
 
 // ---- Templates ----
@@ -609,7 +623,35 @@ bool TFormPlantillas::Selecciona(B_AStr_t *item, bool preguntar)
     BtnItemBorrar->setEnabled(item != nullptr);
     Rejilla->unsetCursor();
     Rejilla->update();
+    MuestraLugar();
     return true;
+}
+
+void TFormPlantillas::Recorre(int paso)
+{
+    std::vector<B_AStr_t *> items;
+    for (size_t i = 0; i < m_plantilla.stkItems.used; ++i)
+        items.push_back(Item(m_plantilla, i));
+    if (items.empty())
+        return;
+    std::stable_sort(items.begin(), items.end(), [](B_AStr_t *a, B_AStr_t *b) {
+        return std::pair(Entero(a, ITEM_VAR_Y), Entero(a, ITEM_VAR_X)) <
+               std::pair(Entero(b, ITEM_VAR_Y), Entero(b, ITEM_VAR_X));
+    });
+    const int cuantos = int(items.size());
+    const auto actual = std::find(items.begin(), items.end(), m_seleccion);
+    const int i = actual == items.end() ? (paso > 0 ? 0 : cuantos - 1)
+                                        : (int(actual - items.begin()) + paso + cuantos) % cuantos;
+    if (Selecciona(items[size_t(i)], true))
+        Baja(BtnNoItem);
+}
+
+void TFormPlantillas::MuestraLugar()
+{
+    if (!m_seleccion || m_colocando)
+        LblCoord->setText(QStringLiteral("X:-- - Y:--"));
+    else
+        LblCoord->setText(Lugar(Entero(m_seleccion, ITEM_VAR_X), Entero(m_seleccion, ITEM_VAR_Y)));
 }
 
 void TFormPlantillas::BorraSeleccionado()
@@ -624,6 +666,7 @@ void TFormPlantillas::BorraSeleccionado()
     BtnItemBorrar->setEnabled(false);
     Marca(true);
     Rejilla->update();
+    MuestraLugar();
 }
 
 B_AStr_t *TFormPlantillas::ItemEn(int columna, int fila) const
@@ -690,6 +733,7 @@ void TFormPlantillas::EditaSeleccionado()
     else if (aceptado)
         Marca(true);
     Rejilla->update();
+    MuestraLugar();
 }
 
 void TFormPlantillas::Mueve(int dx, int dy)
@@ -705,6 +749,7 @@ void TFormPlantillas::Mueve(int dx, int dy)
     PonPosicion(m_seleccion, r.nX1, r.nY1);
     Marca(true);
     Rejilla->update();
+    MuestraLugar();
 }
 
 // ---- Grid ----
@@ -728,11 +773,10 @@ void TFormPlantillas::RejillaMouseDown(Qt::MouseButton, int x, int y)
 void TFormPlantillas::RejillaMouseMove(int x, int y)
 {
     int fila = 0, columna = 0;
-    if (Rejilla->PointToCell(x, y, &fila, &columna) != 0) {
-        LblCoord->setText(QStringLiteral("X:-- - Y:--"));
-        return;
-    }
-    LblCoord->setText(QString::asprintf("X:%02d - Y:%02d", columna, fila));
+    if (Rejilla->PointToCell(x, y, &fila, &columna) != 0)
+        MuestraLugar();
+    else
+        LblCoord->setText(Lugar(columna, fila));
 }
 
 void TFormPlantillas::RejillaDblClick()
@@ -773,13 +817,19 @@ void TFormPlantillas::keyPressEvent(QKeyEvent *evento)
         QDialog::keyPressEvent(evento);
         return;
     }
+    // With Ctrl the arrows walk the items instead.
+    const bool recorre = evento->modifiers() & Qt::ControlModifier;
     switch (evento->key()) {
-    case Qt::Key_Left: Mueve(-1, 0); break;
-    case Qt::Key_Right: Mueve(1, 0); break;
-    case Qt::Key_Up: Mueve(0, -1); break;
-    case Qt::Key_Down: Mueve(0, 1); break;
+    case Qt::Key_Left: recorre ? Recorre(-1) : Mueve(-1, 0); break;
+    case Qt::Key_Right: recorre ? Recorre(1) : Mueve(1, 0); break;
+    case Qt::Key_Up: recorre ? Recorre(-1) : Mueve(0, -1); break;
+    case Qt::Key_Down: recorre ? Recorre(1) : Mueve(0, 1); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: EditaSeleccionado(); break;
+    case Qt::Key_Delete:
+        if (BtnItemBorrar->isEnabled())
+            BtnItemClick(BtnItemBorrar);
+        break;
     default: QDialog::keyPressEvent(evento); return;
     }
     evento->accept();

@@ -1,10 +1,10 @@
 // The concept-template designer (TFormPlantillas): the modal window in which the user
 // creates, edits, renames, saves and deletes concept templates on a page of 80 x 8
 // character cells. Items of the plug-in's types are placed at the X and Y typed in the
-// property sheet (App().FormProps) or by clicking, edited there, moved with the arrow keys
-// and removed. Tab walks every control; the toolbar's captions carry its letters. A stored
-// template is locked (App().Multiuser) while it is open here; it is written unlocked and
-// locked again after. Main thread only.
+// property sheet (App().FormProps) or by clicking, selected by a click or Ctrl+arrows,
+// edited there, moved with the arrow keys and removed. Tab walks every control; the
+// toolbar's captions carry its letters. A stored template is locked (App().Multiuser) while
+// it is open here; it is written unlocked and locked again after. Main thread only.
 #pragma once
 
 #include "plantillas.h"
@@ -37,6 +37,7 @@ public:
     TRejilla *Rejilla;
     QFrame *PanelItems;
     QToolButton *BtnNoItem, *BtnItemBorrar;
+    QLabel *LblTeclaElegir, *LblTeclaBorrar; // the page's keys for them, under each
     std::vector<QToolButton *> BotonesTipo; // tag i: the engine's type i
     QPushButton *BottomCerrar;
     QFrame *PanelCoord;
@@ -61,8 +62,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    // On the grid, arrows move the selected item and Enter edits it (or the new item that
-    // waits for its cell).
+    // On the grid, Ctrl+arrows select the next or previous item, arrows move the selected
+    // one, Enter edits it (or the new item that waits for its cell) and Delete deletes it.
     void keyPressEvent(QKeyEvent *evento) override;
     // The close box, Esc and BottomCerrar: the window closes only when the leaving rule lets it.
     void reject() override;
@@ -93,6 +94,11 @@ private:
     bool Coloca();
     // Selects item (null: none); leaving a placement asks first. False when refused.
     bool Selecciona(B_AStr_t *item, bool preguntar);
+    // Selects the next (paso 1) or previous (-1) item as the page shows them, line by line
+    // from the left, going round at either end.
+    void Recorre(int paso);
+    // LblCoord shows where the selected item starts ("X:-- - Y:--" without one).
+    void MuestraLugar();
     void BorraSeleccionado();
     B_AStr_t *ItemEn(int columna, int fila) const;
     int Valida(B_AStr_t *item, const std::string &nombre, const std::string &valor);

@@ -253,7 +253,8 @@ void TFormMain::BajaRemesas()
 void TFormMain::BajaRecibos()
 {
     const std::optional<std::vector<std::string>> ids = GetRecibosSeleccionados();
-    if (!ids || AvisoTexto(193, 194, IconoMensaje::Pregunta, BotonesMensaje::OkCancelar) != RespuestaOk)
+    if (!ids
+        || AvisoTexto(193, 194, IconoMensaje::Pregunta, BotonesMensaje::OkCancelarPorDefectoCancelar) != RespuestaOk)
         return;
     QTreeWidgetItem *nodo = NodoSeleccionado();
     const int primera = ids->empty() ? FilaActualRecibos() : ModeloRecibos->FilaDeId(Numero(ids->front())) + 1;

@@ -721,6 +721,25 @@ TEST_F(PaginaPlantilla, ThePageKeepsWhatIsTypedUntilAplicar)
     EXPECT_EQ(Caja("Importe2")->text(), QStringLiteral("10"));
 }
 
+// Ctrl+Tab lands on the page's first box, whatever the order the template keeps its items
+// in; Tab goes on through the boxes as the page shows them, then to Aplicar.
+TEST_F(PaginaPlantilla, CtrlTabLandsOnTheFirstBoxAndTabFollowsThePage)
+{
+    ASSERT_TRUE(copias::Ejecuta("UPDATE [Plantillas( Elementos )] SET Datos=REPLACE(REPLACE(REPLACE(Datos, "
+                                "'X=0\xB7', 'X=#\xB7'), 'X=20\xB7', 'X=0\xB7'), 'X=#\xB7', 'X=20\xB7')"));
+    Nuevo(1, std::to_string(plantilla));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(editor->tabGeneral->currentWidget(), editor->tabPlantilla);
+    Teclea(QApplication::focusWidget(), QStringLiteral("45,10"));
+    EXPECT_EQ(Caja("Importe2")->text(), QStringLiteral("45,10")) << "the box at the page's start";
+    std::vector<QWidget *> siguientes;
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        siguientes.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(siguientes, (std::vector<QWidget *>{Caja("Importe1"), editor->cbtOkData}));
+}
+
 TEST_F(PaginaPlantilla, AplicarWritesTheTotalItsCounterValueAndTheConcept)
 {
     EnPagina(1, QStringLiteral("60,25\nsobra"));

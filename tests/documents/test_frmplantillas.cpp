@@ -396,6 +396,60 @@ TEST_F(Disenador, ATemplateIsMadeAndSavedFromTheKeys)
     EXPECT_NE(basedatos::field(filas[0], "Datos").find("Total=si\xB7X=11\xB7Y=2\xB7"), std::string::npos);
 }
 
+// A saved template at the keys: on the page Ctrl+arrows walk its items as the page shows
+// them, going round, the one selected with its place in the box; the arrows move it and
+// Delete deletes it after the question, Return keeping it.
+TEST_F(Disenador, ASavedTemplatesItemIsSelectedMovedAndDeletedByKeys)
+{
+    ASSERT_TRUE(copias::Ejecuta("INSERT INTO [Plantillas( Datos )] (Id_plantilla,Nombre) VALUES (2,'Cuotas')"));
+    ASSERT_TRUE(copias::Ejecuta(
+        "INSERT INTO [Plantillas( Elementos )] (Id_plantilla,Datos) VALUES "
+        "(2,'Tipo=Total\xB7Identificador=Total1\xB7X=30\xB7Y=2\xB7Total=si\xB7" "Campos=Importe1\xB7'),"
+        "(2,'Tipo=Etiqueta\xB7Identificador=Etiqueta1\xB7X=0\xB7Y=0\xB7Texto=Cuota\xB7'),"
+        "(2,'Tipo=Importe\xB7Identificador=Importe1\xB7X=10\xB7Y=2\xB7')"));
+    Abre();
+    ventana->CBNombreChange(1);
+    ASSERT_EQ(Items().size(), 3u);
+    EXPECT_EQ(ventana->Seleccionado(), nullptr);
+    const auto pulsa = [this](Qt::Key tecla, Qt::KeyboardModifiers con = Qt::ControlModifier) {
+        QTest::keyClick(QApplication::focusWidget(), tecla, con);
+    };
+    const auto elegido = [this] { return std::string(PlItemVar(ventana->Seleccionado(), "Identificador", "")); };
+    Tabula(ventana->Rejilla);
+    std::vector<std::string> recorrido;
+    for (const Qt::Key tecla : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up}) {
+        pulsa(tecla);
+        recorrido.push_back(elegido());
+    }
+    EXPECT_EQ(recorrido,
+              (std::vector<std::string>{"Etiqueta1", "Importe1", "Total1", "Etiqueta1", "Total1", "Importe1"}));
+    EXPECT_EQ(ventana->LblCoord->text(), QStringLiteral("X:10 - Y:02"));
+    pulsa(Qt::Key_Right, {});
+    pulsa(Qt::Key_Down, {});
+    EXPECT_EQ(ventana->LblCoord->text(), QStringLiteral("X:11 - Y:03"));
+    EXPECT_STREQ(PlItemVar(ventana->Seleccionado(), "X", ""), "11");
+
+    std::vector<QString> preguntas;
+    Respondedor<TFormMsg> respuestas([&preguntas](TFormMsg *f) {
+        preguntas.push_back(f->LblText->text());
+        if (preguntas.size() == 1)
+            QTest::keyClick(f, Qt::Key_Return);
+        else
+            f->BtnOk->click();
+    });
+    for (const size_t quedan : {3u, 2u}) {
+        ASSERT_TRUE(Activa(ventana.get()));
+        pulsa(Qt::Key_Delete, {});
+        EXPECT_EQ(Items().size(), quedan);
+    }
+    EXPECT_EQ(preguntas, (std::vector<QString>{Texto(213), Texto(213)}));
+    for (const std::string &item : Items())
+        EXPECT_EQ(item.find("Importe1|X"), std::string::npos) << item;
+    EXPECT_EQ(ventana->Seleccionado(), nullptr);
+    EXPECT_EQ(ventana->LblCoord->text(), QStringLiteral("X:-- - Y:--"));
+    EXPECT_TRUE(ventana->Modificada());
+}
+
 TEST_F(Disenador, AnotherCopysTemplateIsNeitherOpenedNorOverwritten)
 {
     auto copia = std::make_unique<copias::Copia>(base.Ruta());

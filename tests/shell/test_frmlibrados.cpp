@@ -426,7 +426,7 @@ TEST_F(VentanaLibrados, ScrolledOnASmallScreenItKeepsItsFocus)
     });
 }
 
-TEST_F(VentanaLibrados, SearchContinuesAfterItsHitAndEscapeAsks)
+TEST_F(VentanaLibrados, SearchContinuesAfterItsHitAndEscapeClosesUnasked)
 {
     Selecciona(ArbolEmisor, 1);
     ConVentana([&](TfrmLibrados *v) {
@@ -445,10 +445,47 @@ TEST_F(VentanaLibrados, SearchContinuesAfterItsHitAndEscapeAsks)
 
         v->lstLibrados->setFocus();
         QTest::keyClick(v->lstLibrados, Qt::Key_Escape);
-        ASSERT_EQ(cajas.Vistas.size(), 3u);
-        EXPECT_EQ(cp1252::fromQString(cajas.Vistas[2].texto), Texto(499));
-        EXPECT_TRUE(v->isVisible()) << "No keeps the window";
+        EXPECT_EQ(cajas.Vistas.size(), 2u) << "nothing typed, nothing asked";
+        EXPECT_FALSE(v->isVisible());
     });
+}
+
+// A drawee that delete keeps (No, by Return, or one of its bills held elsewhere) stays
+// selected and shown, and Escape then closes the window without asking, as nothing was typed.
+TEST_F(VentanaLibrados, ADraweeDeleteKeepsStaysShownAndEscapeClosesUnasked)
+{
+    ASSERT_TRUE(arranque::Ejecuta(rejillas::RecibosEnSerie(1, 2, 2, 1)));
+    const struct {
+        const char *porque;
+        std::vector<QMessageBox::StandardButton> respuestas;
+        std::vector<std::string> textos;
+    } casos[] = {
+        {"No, by Return", {QMessageBox::NoButton}, {Texto(306)}},
+        {"Yes, a bill held", {QMessageBox::Yes, QMessageBox::Ok}, {Texto(306), Texto(651)}},
+    };
+    Selecciona(ArbolEmisor, 1);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.porque);
+        ConVentana([&](TfrmLibrados *v) {
+            Elige(v, "R2");
+            v->lstLibrados->setFocus();
+            RespondeCajas cajas(c.respuestas);
+            QTest::keyClick(v->lstLibrados, Qt::Key_Delete);
+            std::vector<std::string> textos;
+            for (const CajaVista &caja : cajas.Vistas)
+                textos.push_back(cp1252::fromQString(caja.texto));
+            EXPECT_EQ(textos, c.textos);
+            EXPECT_EQ(Seleccion(v), "R2;");
+            EXPECT_EQ(Caja(v->txtCodReferencia), "R2");
+            EXPECT_EQ(v->Estado(), 0);
+            QTest::keyClick(v->lstLibrados, Qt::Key_Escape);
+            EXPECT_EQ(cajas.Vistas.size(), c.textos.size()) << "nothing typed, nothing asked";
+            EXPECT_FALSE(v->isVisible());
+        });
+        EXPECT_EQ(Filas("[Documentos()] WHERE Id_librado=2"), 2);
+        ASSERT_TRUE(arranque::Ejecuta("UPDATE [Documentos()] SET Block=1 WHERE Id_librado=2"));
+    }
+    EXPECT_EQ(Filas("[Librados( Datos )] WHERE Id_librado=2"), 1);
 }
 
 // A drawee being typed goes only on the user's Yes: Escape, then Return or Escape, keep it.

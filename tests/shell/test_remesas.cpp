@@ -626,6 +626,24 @@ TEST_F(Remesas, DeletingMarkedBillsKeepsTheLockedOneAndRewritesTheTotals)
     EXPECT_EQ(copia->Pide("pasada"), "-");
 }
 
+// Delete on marked bills: Return and Escape on the question keep them all; Aceptar deletes.
+TEST_F(Remesas, ReturnOrEscapeOnTheMarkedBillsQuestionKeepsThem)
+{
+    ASSERT_TRUE(arranque::Ejecuta(rejillas::RecibosEnSerie(2, 10)));
+    Selecciona(ArbolRemesa, 2);
+    ASSERT_TRUE(Activa(m));
+    ClicRecibo(2);
+    ClicRecibo(4, Qt::ShiftModifier);
+    ASSERT_EQ(Marcadas(), (std::vector<int>{2, 3, 4}));
+    RespondeCajas cajas({QMessageBox::NoButton, QMessageBox::Escape, QMessageBox::Ok});
+    for (const int quedan : {10, 10, 7}) {
+        QTest::keyClick(m->lstGridDocumentos, Qt::Key_Delete);
+        EXPECT_EQ(Cuenta("[Documentos()] WHERE Id_remesa=2"), quedan) << cajas.Vistas.size() << " questions";
+    }
+    ASSERT_EQ(cajas.Vistas.size(), 3u);
+    EsperaCaja(cajas.Vistas[0], 193, 194, QMessageBox::Question);
+}
+
 TEST_F(Remesas, ActivatingSkipsErroneousBillsAndCountsLockedOnes)
 {
     // Batch 1: bills 1 to 5 deactivated, 3 erroneous.
