@@ -313,8 +313,8 @@ void TFormPlantillas::showEvent(QShowEvent *evento)
     BtnItemBorrar->setToolTip(Rotulo(225));
     BtnNoItem->setAccessibleName(BtnNoItem->toolTip());
     BtnItemBorrar->setAccessibleName(BtnItemBorrar->toolTip());
-    LblTeclaElegir->setText(Rotulo(1090));
-    LblTeclaBorrar->setText(Rotulo(1091));
+    LblTeclaElegir->setText(Rotulo(678));
+    LblTeclaBorrar->setText(Rotulo(679));
 }
 
 // ---- Templates ----

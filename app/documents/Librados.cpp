@@ -37,7 +37,7 @@ constexpr const char *kActualiza58 =
 // Control digits that do not match the account; a reference the bank reads blank.
 constexpr int kTextoDigitosErroneos = 828, kTextoReferenciaEnBlanco = 889;
 // An imported line's account refused; a stored account that could not be sent, replaced.
-constexpr int kTextoCuentaRechazada = 1012, kTextoCuentaSustituida = 1013;
+constexpr int kTextoCuentaRechazada = 665, kTextoCuentaSustituida = 666;
 
 void LogTipoDesconocido(const char *funcion)
 {

@@ -148,7 +148,7 @@ public:
     // Before CuentaDistinta: when the stored account of the drawee idLibrado cannot be sent
     // (CuentaEnviable of the order type) and the line's can (not a CSB58 line without
     // account), the drawee takes the line's, unless a running copy has it open (guarded
-    // UPDATE), and aviso receives text 1013 naming both; else aviso is left empty. Returns
+    // UPDATE), and aviso receives text 666 naming both; else aviso is left empty. Returns
     // the empty text or the statement's error.
     std::string SustituyeCuenta(int idLibrado, std::string_view cuenta, int tipoOrden, std::string &aviso);
 
@@ -165,7 +165,7 @@ private:
     std::map<std::pair<int, std::string>, std::vector<std::string>> m_ambiguos;
 };
 
-// The report's line on an account of an imported file that its import refused (text 1012):
+// The report's line on an account of an imported file that its import refused (text 665):
 // the line's reference and account as the file gives them.
 std::string CuentaRechazada(std::string_view codigo, std::string_view cuenta);
 

@@ -34,9 +34,9 @@ constexpr int kNoImporte = 798, kNegativo = 799;
 // lines that quote a wrong date and name a missing field.
 constexpr int kSinImporte = 875, kImporteCero = 631, kNoFecha = 874, kFechaErronea = 877, kFaltaDato = 876;
 // Why a date is refused: a part that is not the layout's digits, a four-digit year out of range.
-constexpr int kFormatoFecha = 1010, kAnioFecha = 1011;
+constexpr int kFormatoFecha = 663, kAnioFecha = 664;
 // A drawee before any issuer line; a bill before any issuer or drawee line.
-constexpr int kLibradoSinEmisor = 1014, kReciboSinEmisor = 1015, kReciboSinLibrado = 1016;
+constexpr int kLibradoSinEmisor = 675, kReciboSinEmisor = 676, kReciboSinLibrado = 677;
 
 std::string Texto(int n)
 {

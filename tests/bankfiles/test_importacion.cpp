@@ -332,7 +332,7 @@ TEST_F(ImportaCSB, AStoredAccountThatCannotBeSentTakesTheCorrectedFilesAndTheBil
     const std::string mala = "01822376190101507859", buena = "01822376180101507859";
     Importa(Fichero(Completa("5670", {Individual58("R4", mala, "0000000100")})), "CSB58");
     Importa(Fichero(Completa("5670", {Individual58("R4", buena, "0000000200")})), "CSB58");
-    EXPECT_EQ(Aviso(), std::vector<std::string>{FormateaTexto(Texto(1013), "R4", mala, buena)});
+    EXPECT_EQ(Aviso(), std::vector<std::string>{FormateaTexto(Texto(666), "R4", mala, buena)});
     EXPECT_EQ(contadores[10], 0) << "the bill goes out";
     EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )]", "Cuenta"), buena);
 }

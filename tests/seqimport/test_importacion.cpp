@@ -32,11 +32,11 @@ TEST(ConvertirFecha, ADateIsEveryPartAsItsLayoutNamesItOrNone)
         {"15/03/01", "DDMMAA", "2001/03/15", 0},    {"31-12-99", "DDMMAA", "1999/12/31", 0},
         {"2001-12-31", "AAAAMMDD", "2001/12/31", 0}, {"010170", "DDMMAA", "2070/01/01", 0},
         {"010171", "DDMMAA", "1971/01/01", 0},       {"12312001", "MMDDAAAA", "2001/12/31", 0},
-        {"31/02/01", "DDMMAA", "", 874},             {"1/2/3", "DDMMAA", "", 1010},
-        {" 150301 ", "DDMMAA", "2001/03/15", 0},     {"xx0301", "DDMMAA", "", 1010},
-        {"2X0224", "DDMMAA", "", 1010},  {"15032O", "DDMMAA", "", 1010},   {"1 0324", "DDMMAA", "", 1010},
-        {" 10324", "DDMMAA", "", 1010},  {"3I0324", "DDMMAA", "", 1010},   {"150324X", "DDMMAA", "", 1010},
-        {"2023022X", "AAAAMMDD", "", 1010}, {"3112abcd", "DDMMAAAA", "", 1010}, {"01020100", "DDMMAAAA", "", 1011},
+        {"31/02/01", "DDMMAA", "", 874},             {"1/2/3", "DDMMAA", "", 663},
+        {" 150301 ", "DDMMAA", "2001/03/15", 0},     {"xx0301", "DDMMAA", "", 663},
+        {"2X0224", "DDMMAA", "", 663},  {"15032O", "DDMMAA", "", 663},   {"1 0324", "DDMMAA", "", 663},
+        {" 10324", "DDMMAA", "", 663},  {"3I0324", "DDMMAA", "", 663},   {"150324X", "DDMMAA", "", 663},
+        {"2023022X", "AAAAMMDD", "", 663}, {"3112abcd", "DDMMAAAA", "", 663}, {"01020100", "DDMMAAAA", "", 664},
         {"1/01/2024", "DDMMAAAA", "2024/01/01", 0}, {"01/1/2024", "DDMMAAAA", "2024/01/01", 0},
         {"290224", "DDMMAA", "2024/02/29", 0}, {"050227", "DDMMAA", "2027/02/05", 0}, {"010125", "DDMMAA", "2025/01/01", 0},
     };
@@ -371,7 +371,7 @@ TEST_F(Importacion, ALineWhoseDateOrAmountCannotBeWhatTheFileMeansIsARefusedBill
     } casos[] = {
         {"12,50", "310227", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 310227", noFecha, linea}},
         {"12,50", "991399", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 991399", noFecha, linea}},
-        {"12,50", "1 0324", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 1 0324", Idioma.GetTexto(1010), linea}},
+        {"12,50", "1 0324", "1", "FALSE", "NULL", {"Fecha de vencimiento err\xF3nea: 1 0324", Idioma.GetTexto(663), linea}},
         {"12,50", "290224", "0", "TRUE", "24 02 29", {}},
         {"", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo.", Idioma.GetTexto(875), linea}},
         {"0,00", "150301", "1", "FALSE", "01 03 15", {"Importe err\xF3neo. 0,00", Idioma.GetTexto(631), linea}},
@@ -614,7 +614,7 @@ TEST_F(Importacion, ABillThatWouldGoOutOnAnotherAccountThanTheFilesIsErroneous)
                     Recibo("200"), Librado("R2", "Bravo"), Recibo("300"), Librado("R2", "Bravo"), Recibo("400"),
                     Librado("R3", "Cerezo", otro), Recibo("500"), Librado("R3", "Cerezo", bueno), Recibo("600")}),
             cobros::Empresa());
-    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), "R1", std::string(20, '9'), bueno)));
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(666), "R1", std::string(20, '9'), bueno)));
     EXPECT_EQ(Valor("SELECT * FROM [Documentos()] WHERE Importe=200", "Situacion"), "0") << "R1's nines gave way";
     EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(926), "R3", bueno, otro))) << "R3's account can be sent";
     EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2) << "R1's first bill and R3's second, none of R2";
@@ -636,7 +636,7 @@ TEST_F(Importacion, AFileOfRefusedAccountsThenItsCorrectedCopyStoresEveryBillOnI
     ASSERT_TRUE(BorraRemesa(std::stoi(Valor("SELECT * FROM [Remesas()]", "Id_remesa"))));
     ASSERT_EQ(Importa(fichero(buenas), empresa), _ImportacionUsuario::Resultado::Terminada);
     EXPECT_EQ(run.Contadores().Recibos.Erroneos, 0);
-    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(1013), "CLI101", malas[1], buenas[1])));
+    EXPECT_TRUE(EnMemo(FormateaTexto(Idioma.GetTexto(666), "CLI101", malas[1], buenas[1])));
     const auto recibos = basedatos::query("SELECT D.Activo, L.Cuenta FROM [Documentos()] D INNER JOIN "
                                           "[Librados( Datos )] L ON D.Id_librado=L.Id_librado ORDER BY D.Importe")
                              .rows;
@@ -651,9 +651,9 @@ TEST_F(Importacion, ADraweeOrBillBeforeTheLinesItBelongsToIsRefusedNamingItsLine
     Importa(Lineas({Librado("R0", "Antes"), Recibo("50"), Presentador("B22222222", "000", "Presenta"),
                     Emisor("C33333333", "001", "Uno"), Recibo("100")}),
             cobros::Empresa());
-    const std::string dicho[] = {FormateaTexto(Idioma.GetTexto(1014), "R0"), "Error en la l\xEDnea: 1 ",
-                                 Idioma.GetTexto(1015), "Error en la l\xEDnea: 2 ",
-                                 Idioma.GetTexto(1016), "Error en la l\xEDnea: 5 "};
+    const std::string dicho[] = {FormateaTexto(Idioma.GetTexto(675), "R0"), "Error en la l\xEDnea: 1 ",
+                                 Idioma.GetTexto(676), "Error en la l\xEDnea: 2 ",
+                                 Idioma.GetTexto(677), "Error en la l\xEDnea: 5 "};
     EXPECT_NE(std::search(memo.begin(), memo.end(), std::begin(dicho), std::end(dicho)), memo.end());
     EXPECT_EQ(run.Contadores().Librados.Erroneos, 1);
     EXPECT_EQ(run.Contadores().Recibos.Erroneos, 2);
