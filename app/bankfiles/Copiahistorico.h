@@ -5,12 +5,13 @@
 // A row of this version names the copy whole, where it was written, with its fingerprint:
 // the copy is the file of that fingerprint under the row's name in this installation's
 // history folder (a program folder moved or copied with its history), or where the row
-// says (another workstation's folder, a former history folder). A row of an earlier
+// says (another workstation's folder, a former history folder), or either of them still as
+// the temporary ("*.tmp") of a send whose renames a crash stopped. A row of an earlier
 // version has no fingerprint and is told apart by the folder it names: its copy is there
 // while that folder exists; when the folder is gone, or the row names no place of this
 // system, it is looked for in the history folder by its name. Only a file that reads as a
 // send file is taken for a copy, never the ini, the database or a folder; and only a copy
-// in this installation's history folder is the program's to delete.
+// under its own name in this installation's history folder is the program's to delete.
 //
 // Texts are Windows-1252.
 #pragma once
@@ -48,7 +49,7 @@ struct CopiaHistorico {
     Estado Situacion = Estado::Falta;
     std::string Ruta;
     std::vector<std::string> Buscada; // where it was looked for, in order
-    bool Propia = false;              // found in this installation's history folder
+    bool Propia = false; // found under its own name in this installation's history folder
 };
 
 // The copy of the row holding descripcion and huella (empty for a row of an earlier

@@ -163,6 +163,8 @@ void TFRMRelacion::PonTextos()
 
 void TFRMRelacion::FormActivate()
 {
+    if (const TFormMain *principal = App().FormMain)
+        RecuperaEnvios(*principal);
     PonTextos();
     Cambiado = false;
     Date1->setDate(QDate::currentDate());

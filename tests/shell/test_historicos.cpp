@@ -12,6 +12,7 @@
 #include "Unirelacion.h"
 #include "Unithistoricos.h"
 #include "copias.h"
+#include "progdir.h"
 #include "ventanas.h"
 
 #include <QPushButton>
@@ -271,6 +272,45 @@ TEST_F(Historicos, CopiesOfAMovedFolderAreFoundOnlyYesRemovesAMissingOneAndClosi
     EXPECT_EQ(cajas.Vistas.size(), 1u);
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )]", "N"), "4");
     EXPECT_EQ(durante + arranque::Valor(block, "Block"), "10") << "held while shown, released on Escape";
+}
+
+// A send killed between its commit and the renaming of its files left its rows with their
+// fingerprint, its bills stamped and both files only as whole temporaries. The history list,
+// opened first, puts them in place and opens the copy: nothing is called missing, nothing
+// deleted, even on Yes to every question.
+TEST_F(Historicos, ACommittedSendLeftAsTemporariesIsPutInPlaceAndNeverCalledMissing)
+{
+    const std::string nombre = "2202243.csb", envio = carpeta.Ruta("CSB19/" + nombre), copia = Ruta("hst2202243.csb");
+    const std::string bytes = FicheroCSB("Norte");
+    std::filesystem::create_directories(carpeta.Ruta("CSB19"));
+    for (const std::string &t : {envio + ".tmp", copia + ".tmp"})
+        testutil::writeFile(t, bytes);
+    ASSERT_TRUE(arranque::Ejecuta(rejillas::RecibosEnSerie(2, 3)));
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Documentos()] SET F_proceso='2024/02/22' WHERE Id_remesa=2"));
+    ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_historico,Id_remesa,Descripcion,Huella,"
+                                  "F_generacion) VALUES (5,2,'" + progdir::normal(copia) + "','" +
+                                  HuellaFichero(copia + ".tmp") + "','2024/02/22')"));
+    RespondeCajas cajas({QMessageBox::Yes});
+    std::string lista, abierto;
+    ConRelacion(2, [&](TFRMRelacion *r) {
+        const auto filas = r->LSTCsbs->findItems(QStringLiteral("5"), Qt::MatchExactly, 2);
+        ASSERT_EQ(filas.size(), 1);
+        lista = cp1252::fromQString(filas[0]->text(0));
+        AlMostrarse<TFRMHistoricos>([&abierto](TFRMHistoricos *h) {
+            abierto = h->Fichero();
+            QTest::keyClick(h, Qt::Key_Escape);
+        });
+        r->LSTCsbs->setCurrentItem(filas[0]);
+        QTest::keyClick(r->LSTCsbs, Qt::Key_Return);
+    });
+    EXPECT_TRUE(cajas.Vistas.empty()) << "no question";
+    EXPECT_EQ(lista, progdir::normal(copia));
+    EXPECT_EQ(abierto, progdir::normal(copia));
+    for (const std::string &f : {envio, copia}) {
+        EXPECT_EQ(testutil::readFile(f), bytes) << f;
+        EXPECT_FALSE(testutil::fileExists(f + ".tmp")) << f;
+    }
+    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )] WHERE Id_remesa=2", "N"), "4");
 }
 
 // Rows of another workstation on the database, of an earlier version or damaged: each opens
