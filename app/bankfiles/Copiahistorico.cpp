@@ -114,6 +114,12 @@ CopiaHistorico BuscaCopiaHistorico(const std::string &descripcion, const std::st
                 copia.Propia = fichero == lugar && Carpeta(lugar) == carpeta;
                 return copia;
             }
+    // A file where the row says the copy was written, with other bytes: not the one sent.
+    if (!huella.empty() && EsFichero(escrita)) {
+        copia.Situacion = CopiaHistorico::Estado::Distinta;
+        copia.Ruta = escrita;
+        return copia;
+    }
     // What the row names where it names it; a row of an earlier version whose folder is gone
     // names the history folder's file of its name.
     const std::string nombrada = huella.empty() && !copia.Buscada.empty() ? copia.Buscada.front() : escrita;

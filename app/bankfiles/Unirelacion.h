@@ -4,7 +4,8 @@
 // where its row says it was written (BuscaCopiaHistorico), also still as its temporary; one
 // written in this installation's history folder and gone from it is removed from the list
 // only on the user's Yes; one written elsewhere and out of reach is said to be so, and never
-// taken for missing. Only a copy under its own name in this installation's history folder is
+// taken for missing; a file with other bytes where the row says is said not to be the one
+// sent, and stays. Only a copy under its own name in this installation's history folder is
 // deleted with its row. When the batch loses its last history row, its generation date is
 // cleared and Cambiado tells the caller.
 #pragma once

@@ -313,6 +313,32 @@ TEST_F(Historicos, ACommittedSendLeftAsTemporariesIsPutInPlaceAndNeverCalledMiss
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )] WHERE Id_remesa=2", "N"), "4");
 }
 
+// A copy edited by hand is where its row says, with other bytes: the list and the question
+// say it is not the file sent, and no answer removes it or its row.
+TEST_F(Historicos, ACopyEditedByHandIsNotTheOneSentAndStays)
+{
+    const std::string copia = Ruta("hst200224.csb");
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Historicos( Remesas )] SET Huella='" + HuellaFichero(copia) +
+                                  "' WHERE Id_historico=1"));
+    std::string editado = testutil::readFile(copia);
+    editado.replace(editado.find("0000000100"), 10, "0000000900");
+    testutil::writeFile(copia, editado);
+    RespondeCajas cajas({QMessageBox::Yes});
+    std::string lista;
+    ConRelacion(2, [&](TFRMRelacion *r) {
+        lista = cp1252::fromQString(r->LSTCsbs->topLevelItem(0)->text(0));
+        Elige(r, 0);
+        QTest::keyClick(r->LSTCsbs, Qt::Key_Return);
+        EXPECT_EQ(Archivos(r).size(), 3u) << "the row stays";
+    });
+    EXPECT_EQ(lista, FormateaTexto(Idioma.GetTexto(1050), copia));
+    ASSERT_EQ(cajas.Vistas.size(), 1u);
+    EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), FormateaTexto(Idioma.GetTexto(1051), copia));
+    EXPECT_EQ(cajas.Vistas[0].botones.size(), 1u) << "nothing to answer Yes to";
+    EXPECT_EQ(testutil::readFile(copia), editado);
+    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )] WHERE Id_historico=1", "N"), "1");
+}
+
 // Rows of another workstation on the database, of an earlier version or damaged: each opens
 // only its own copy, where its row names it, or says why it cannot; Borrar removes the row
 // and never a file outside this installation's history folder.
