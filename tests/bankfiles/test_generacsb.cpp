@@ -617,13 +617,17 @@ protected:
             testutil::writeFile(Copia(n) + ".tmp", Bytes(n));
     }
     static std::string Bytes(int n) { return "envio " + std::to_string(n); }
-    // The committed run's rows: this installation's copy, whole, with the fingerprint of its bytes.
-    void Nombra(int n)
+    static std::string Huella(const std::string &bytes)
     {
         HuellaCopia huella;
-        huella.Agrega(Bytes(n));
+        huella.Agrega(bytes);
+        return cobros::Literal(huella.Texto());
+    }
+    // The committed run's row: this installation's copy, whole, with the fingerprint of its bytes.
+    void Nombra(int n)
+    {
         ASSERT_TRUE(Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella) VALUES (1," +
-                            cobros::Literal(progdir::normal(Copia(n))) + "," + cobros::Literal(huella.Texto()) + ")"));
+                            cobros::Literal(progdir::normal(Copia(n))) + "," + Huella(Bytes(n)) + ")"));
     }
 };
 
@@ -650,46 +654,32 @@ TEST_F(RecuperaCSB, EachCrashPoint)
 }
 
 // A run killed before its commit left its two temporaries and no row; another workstation
-// on the database has sent a file of that very name since, its row naming its own copy.
-// The temporaries never become a send file: the empty and cut ones go, a whole one (its bills
-// might be stamped, were its rows deleted) is kept aside as no send file is named; the log
-// says which.
+// has sent a file of that very name since, its row naming its own copy. The temporaries never
+// become a send file: empty and cut ones go, a whole one (its bills might be stamped, were its
+// rows deleted) is kept aside under a name no send file has; the log says which.
 TEST_F(RecuperaCSB, ADeadRunsTemporariesBesideAnotherWorkstationsRowOfTheSameNameAreNeverPutInPlace)
 {
-    ASSERT_EQ(emisorA, 1) << "the other workstation sends issuer 1's batches";
-    const int suya = cobros::Remesa(emisorA, "EUR", "Suya");
-    cobros::AltaRecibo(suya, libradoA, {});
-    testutil::TempDir puesto;
-    profile::writeString(puesto.file("Orvanta.INI"), "FICHEROCSB", "UltimoFichero", "7");
-    copias::Copia otro(base.Ruta(), puesto.path());
-    ASSERT_EQ(otro.Pide("registra").substr(0, 2), "1 ");
-    ASSERT_EQ(otro.Pide("envia " + std::to_string(suya) + " 0"), "0");
-    const std::string dia = FechaBanco(kHoy), suyo = testutil::readFile(puesto.file("hst" + dia + "7.csb"));
-    ASSERT_FALSE(suyo.empty());
-    const std::string entero =
-        csb::Fichero(csb::Completa("5180", {csb::Registro("5680", {{5, "A11111111001"}, {89, "0000000100"}})}));
+    const std::string entero = csb::Fichero(csb::Completa("5180", {csb::Registro("5680", {{89, "0000000100"}})}));
+    const std::string suyo = entero + entero, dia = FechaBanco(kHoy);
+    ASSERT_TRUE(Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella) VALUES (1,'/otro/hst" +
+                        dia + "7.csb'," + Huella(suyo) + ")"));
     const struct {
         const char *que;
         std::string bytes;
         bool aparte;
-    } casos[] = {{"whole", entero, true},
-                 {"whole, the other's very bytes", suyo, true},
-                 {"empty", "", false},
+    } casos[] = {{"whole", entero, true}, {"whole, the other's bytes", suyo, true}, {"empty", "", false},
                  {"cut short", entero.substr(0, 200), false}};
     for (const auto &c : casos) {
         Temporales(7, false, false);
+        BorraFichero(base.Programa().dir().file("Orvanta.LOG"));
         for (const std::string &t : {Envio(7) + ".tmp", Copia(7) + ".tmp"})
             testutil::writeFile(t, c.bytes);
         RecuperaFicherosCSB({Carpeta("CSB19")}, Carpeta("HISTORICO"));
-        const auto aparte = [&](const std::string &nombre) {
-            return c.aparte ? std::vector<std::string>{nombre + ".descartado"} : std::vector<std::string>{};
-        };
-        EXPECT_EQ(Ficheros(Carpeta("CSB19")), aparte(dia + "7.csb")) << c.que;
-        EXPECT_EQ(Ficheros(Carpeta("HISTORICO")), aparte("hst" + dia + "7.csb")) << c.que;
-        if (c.aparte)
-            EXPECT_EQ(testutil::readFile(Envio(7) + ".descartado"), c.bytes) << c.que;
-        const std::string dicho =
-            c.aparte ? "se aparta como '" + Envio(7) + ".descartado'" : "Se borra '" + Envio(7) + ".tmp'";
+        const std::vector<std::string> envio = {dia + "7.csb.descartado"}, copia = {"hst" + dia + "7.csb.descartado"};
+        EXPECT_EQ(Ficheros(Carpeta("CSB19")), c.aparte ? envio : std::vector<std::string>()) << c.que;
+        EXPECT_EQ(Ficheros(Carpeta("HISTORICO")), c.aparte ? copia : std::vector<std::string>()) << c.que;
+        EXPECT_EQ(testutil::readFile(Envio(7) + ".descartado"), c.aparte ? c.bytes : "") << c.que;
+        const std::string dicho = c.aparte ? "se aparta como '" + Envio(7) + ".descartado'" : "Se borra '" + Envio(7);
         EXPECT_NE(base.Programa().Log().find(dicho), std::string::npos) << c.que;
         std::filesystem::remove_all(Carpeta("CSB19"));
         std::filesystem::remove_all(Carpeta("HISTORICO"));

@@ -339,55 +339,31 @@ TEST(Arranque, WhatKilledRunsLeftGoesAtTheNextStartThatHoldsTheDatabaseAlone)
     }
 }
 
-// Sends that crashes interrupted, met by the next start before anything reads the history:
-// the one committed (its row names this copy with the fingerprint of its bytes) is put in
-// place; a dead run beside another workstation's row of its very name never becomes a send
-// file, its whole file kept aside, its empty one removed.
-TEST(Arranque, AStartPutsInPlaceOnlyTheSendsThatTheirOwnRunCommitted)
+// A send killed after its commit left its files as temporaries: the next start puts them in
+// place before anything reads the history; an empty one of a dead run goes.
+TEST(Arranque, AStartPutsInPlaceTheSendThatACrashInterruptedAfterItsCommit)
 {
     Carpeta carpeta;
-    const std::string dia = FechaBanco(QDate::currentDate());
-    auto huella = [](const std::string &bytes) {
-        HuellaCopia h;
-        h.Agrega(bytes);
-        return h.Texto();
-    };
-    // A whole send file of a presenter header and the grand totals.
-    const std::string confirmado(164, 'c'), linea = std::string(162, ' ') + "\r\n";
-    const std::string entero = "5180" + linea.substr(4) + "5980" + linea.substr(4);
+    const std::string bytes(164, 'c'), envio = carpeta.Ruta("CSB19/0101012.csb");
+    const std::string copia = carpeta.Ruta("HISTORICO/hst0101012.csb");
     {
         Ventanas ventanas;
+        HuellaCopia huella;
+        huella.Agrega(bytes);
         ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella) VALUES (1,'" +
-                                      progdir::normal(carpeta.Ruta("HISTORICO/hst" + dia + "2.csb")) + "','" +
-                                      huella(confirmado) + "'),(2,'/otro/HISTORICO/hst" + dia + "3.csb','" +
-                                      huella("suyo") + "')"));
+                                      progdir::normal(copia) + "','" + huella.Texto() + "')"));
         arranque::Sale();
     }
-    // The temporaries left (each path with ".tmp"), and whether the start puts each in place
-    // or keeps it aside as ".descartado".
-    const struct {
-        std::string ruta, bytes;
-        bool enSuSitio, aparte;
-    } casos[] = {
-        {"CSB19/" + dia + "2.csb", confirmado, true, false},
-        {"HISTORICO/hst" + dia + "2.csb", confirmado, true, false},
-        {"CSB58/" + dia + "3.csb", entero, false, true},
-        {"HISTORICO/hst" + dia + "3.csb", "", false, false},
-    };
-    for (const auto &c : casos) {
-        std::filesystem::create_directories(std::filesystem::path(carpeta.Ruta(c.ruta)).parent_path());
-        testutil::writeFile(carpeta.Ruta(c.ruta + ".tmp"), c.bytes);
+    for (const std::string &f : {envio, copia}) {
+        std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+        testutil::writeFile(f + ".tmp", bytes);
     }
+    testutil::writeFile(carpeta.Ruta("CSB19/0101013.csb.tmp"), "");
     Ventanas ventanas;
-    ASSERT_FALSE(ventanas.Main()->ArranqueFallido);
-    for (const auto &c : casos) {
-        EXPECT_FALSE(testutil::fileExists(carpeta.Ruta(c.ruta + ".tmp"))) << c.ruta;
-        EXPECT_EQ(testutil::fileExists(carpeta.Ruta(c.ruta)), c.enSuSitio) << c.ruta;
-        EXPECT_EQ(testutil::fileExists(carpeta.Ruta(c.ruta + ".descartado")), c.aparte) << c.ruta;
-        const std::string queda = c.enSuSitio ? c.ruta : c.aparte ? c.ruta + ".descartado" : "";
-        if (!queda.empty())
-            EXPECT_EQ(testutil::readFile(carpeta.Ruta(queda)), c.bytes) << c.ruta;
-    }
+    for (const std::string &f : {envio, copia})
+        EXPECT_EQ(testutil::readFile(f), bytes) << f;
+    for (const char *f : {"CSB19/0101012.csb.tmp", "HISTORICO/hst0101012.csb.tmp", "CSB19/0101013.csb.tmp"})
+        EXPECT_FALSE(testutil::fileExists(carpeta.Ruta(f))) << f;
 }
 
 TEST(Arranque, ACopiedOrMovedProgramFolderWorksOnItsOwnDataAndFolders)

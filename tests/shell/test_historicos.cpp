@@ -274,64 +274,54 @@ TEST_F(Historicos, CopiesOfAMovedFolderAreFoundOnlyYesRemovesAMissingOneAndClosi
     EXPECT_EQ(durante + arranque::Valor(block, "Block"), "10") << "held while shown, released on Escape";
 }
 
-// A send killed between its commit and the renaming of its files left its rows with their
-// fingerprint, its bills stamped and both files only as whole temporaries. The history list,
-// opened first, puts them in place and opens the copy: nothing is called missing, nothing
-// deleted, even on Yes to every question.
+// A send killed between its commit and the renaming of its files left its row with its
+// fingerprint, its bills stamped and its files only as whole temporaries. The history list,
+// opened first, puts them in place and opens the copy: nothing called missing or deleted.
 TEST_F(Historicos, ACommittedSendLeftAsTemporariesIsPutInPlaceAndNeverCalledMissing)
 {
-    const std::string nombre = "2202243.csb", envio = carpeta.Ruta("CSB19/" + nombre), copia = Ruta("hst2202243.csb");
+    const std::string envio = carpeta.Ruta("CSB19/2202243.csb"), copia = progdir::normal(Ruta("hst2202243.csb"));
     const std::string bytes = FicheroCSB("Norte");
     std::filesystem::create_directories(carpeta.Ruta("CSB19"));
-    for (const std::string &t : {envio + ".tmp", copia + ".tmp"})
-        testutil::writeFile(t, bytes);
+    for (const std::string &f : {envio, copia})
+        testutil::writeFile(f + ".tmp", bytes);
     ASSERT_TRUE(arranque::Ejecuta(rejillas::RecibosEnSerie(2, 3)));
     ASSERT_TRUE(arranque::Ejecuta("UPDATE [Documentos()] SET F_proceso='2024/02/22' WHERE Id_remesa=2"));
-    ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_historico,Id_remesa,Descripcion,Huella,"
-                                  "F_generacion) VALUES (5,2,'" + progdir::normal(copia) + "','" +
-                                  HuellaFichero(copia + ".tmp") + "','2024/02/22')"));
+    ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella,F_generacion) "
+                                  "VALUES (2,'" + copia + "','" + HuellaFichero(copia + ".tmp") + "','2024/02/22')"));
     RespondeCajas cajas({QMessageBox::Yes});
-    std::string lista, abierto;
+    std::string abierto;
     ConRelacion(2, [&](TFRMRelacion *r) {
-        const auto filas = r->LSTCsbs->findItems(QStringLiteral("5"), Qt::MatchExactly, 2);
-        ASSERT_EQ(filas.size(), 1);
-        lista = cp1252::fromQString(filas[0]->text(0));
+        EXPECT_EQ(cp1252::fromQString(r->LSTCsbs->topLevelItem(3)->text(0)), copia);
         AlMostrarse<TFRMHistoricos>([&abierto](TFRMHistoricos *h) {
             abierto = h->Fichero();
             QTest::keyClick(h, Qt::Key_Escape);
         });
-        r->LSTCsbs->setCurrentItem(filas[0]);
+        Elige(r, 3);
         QTest::keyClick(r->LSTCsbs, Qt::Key_Return);
     });
     EXPECT_TRUE(cajas.Vistas.empty()) << "no question";
-    EXPECT_EQ(lista, progdir::normal(copia));
-    EXPECT_EQ(abierto, progdir::normal(copia));
-    for (const std::string &f : {envio, copia}) {
-        EXPECT_EQ(testutil::readFile(f), bytes) << f;
-        EXPECT_FALSE(testutil::fileExists(f + ".tmp")) << f;
-    }
+    EXPECT_EQ(abierto, copia);
+    for (const std::string &f : {envio, copia})
+        EXPECT_EQ(testutil::readFile(f) + std::to_string(testutil::fileExists(f + ".tmp")), bytes + "0") << f;
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )] WHERE Id_remesa=2", "N"), "4");
 }
 
-// A copy edited by hand is where its row says, with other bytes: the list and the question
-// say it is not the file sent, and no answer removes it or its row.
+// A copy edited by hand lies where its row says with other bytes: the list and the message say
+// it is not the file sent, and nothing removes it or its row.
 TEST_F(Historicos, ACopyEditedByHandIsNotTheOneSentAndStays)
 {
-    const std::string copia = Ruta("hst200224.csb");
+    const std::string copia = Ruta("hst200224.csb"), editado = FicheroCSB("editado");
     ASSERT_TRUE(arranque::Ejecuta("UPDATE [Historicos( Remesas )] SET Huella='" + HuellaFichero(copia) +
                                   "' WHERE Id_historico=1"));
-    std::string editado = testutil::readFile(copia);
-    editado.replace(editado.find("0000000100"), 10, "0000000900");
     testutil::writeFile(copia, editado);
     RespondeCajas cajas({QMessageBox::Yes});
-    std::string lista;
     ConRelacion(2, [&](TFRMRelacion *r) {
-        lista = cp1252::fromQString(r->LSTCsbs->topLevelItem(0)->text(0));
+        EXPECT_EQ(cp1252::fromQString(r->LSTCsbs->topLevelItem(0)->text(0)),
+                  FormateaTexto(Idioma.GetTexto(1050), copia));
         Elige(r, 0);
         QTest::keyClick(r->LSTCsbs, Qt::Key_Return);
         EXPECT_EQ(Archivos(r).size(), 3u) << "the row stays";
     });
-    EXPECT_EQ(lista, FormateaTexto(Idioma.GetTexto(1050), copia));
     ASSERT_EQ(cajas.Vistas.size(), 1u);
     EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), FormateaTexto(Idioma.GetTexto(1051), copia));
     EXPECT_EQ(cajas.Vistas[0].botones.size(), 1u) << "nothing to answer Yes to";
