@@ -104,13 +104,22 @@ CopiaHistorico BuscaCopiaHistorico(const std::string &descripcion, const std::st
         copia.Buscada = {propia};
     copia.Buscada.erase(std::remove(copia.Buscada.begin(), copia.Buscada.end(), std::string()), copia.Buscada.end());
     copia.Buscada.erase(std::unique(copia.Buscada.begin(), copia.Buscada.end()), copia.Buscada.end());
+    // A committed send whose renames did not happen yet has its copy whole as a temporary.
     for (const std::string &lugar : copia.Buscada)
-        if (EsFichero(lugar) && (huella.empty() ? PareceEnvio(lugar) : HuellaFichero(lugar) == huella)) {
-            copia.Situacion = CopiaHistorico::Estado::Encontrada;
-            copia.Ruta = lugar;
-            copia.Propia = Carpeta(lugar) == carpeta;
-            return copia;
-        }
+        for (const std::string &fichero : {lugar, huella.empty() ? std::string() : lugar + ".tmp"})
+            if (!fichero.empty() && EsFichero(fichero) &&
+                (huella.empty() ? PareceEnvio(fichero) : HuellaFichero(fichero) == huella)) {
+                copia.Situacion = CopiaHistorico::Estado::Encontrada;
+                copia.Ruta = fichero;
+                copia.Propia = fichero == lugar && Carpeta(lugar) == carpeta;
+                return copia;
+            }
+    // A file where the row says the copy was written, with other bytes: not the one sent.
+    if (!huella.empty() && EsFichero(escrita)) {
+        copia.Situacion = CopiaHistorico::Estado::Distinta;
+        copia.Ruta = escrita;
+        return copia;
+    }
     // What the row names where it names it; a row of an earlier version whose folder is gone
     // names the history folder's file of its name.
     const std::string nombrada = huella.empty() && !copia.Buscada.empty() ? copia.Buscada.front() : escrita;

@@ -60,9 +60,20 @@ bool ConfirmaReenvio(const std::vector<EnvioAnterior> &enviadas)
 
 } // namespace
 
+std::string CarpetaAjuste(const std::string &ruta)
+{
+    return ruta.empty() ? GetAppPath() : AddBackslash(ruta);
+}
+
 std::string CarpetaHistorico()
 {
-    return Main()->RutaHistorico.empty() ? GetAppPath() : AddBackslash(Main()->RutaHistorico);
+    return CarpetaAjuste(Main()->RutaHistorico);
+}
+
+void RecuperaEnvios(const TFormMain &principal)
+{
+    RecuperaFicherosCSB({CarpetaAjuste(principal.RutaCSB19), CarpetaAjuste(principal.RutaCSB58)},
+                        CarpetaAjuste(principal.RutaHistorico));
 }
 
 TFormExportar::TFormExportar(QWidget *parent)
@@ -162,8 +173,7 @@ void TFormExportar::showEvent(QShowEvent *evento)
 
 std::string TFormExportar::CarpetaCSB() const
 {
-    const std::string ruta = TipoOrden == 1 ? Main()->RutaCSB19 : TipoOrden == 2 ? Main()->RutaCSB58 : "";
-    return ruta.empty() ? GetAppPath() : AddBackslash(ruta);
+    return CarpetaAjuste(TipoOrden == 1 ? Main()->RutaCSB19 : TipoOrden == 2 ? Main()->RutaCSB58 : "");
 }
 
 void TFormExportar::FormShow()
@@ -205,8 +215,7 @@ void TFormExportar::FormShow()
     Totales(nullptr, kMonedaEuros);
     gaugeProceso->setValue(0);
     lstProceso->clear();
-    if (TipoOrden != 0)
-        RecuperaFicherosCSB({CarpetaCSB()}, CarpetaHistorico());
+    RecuperaEnvios(*Main());
     CargaRemesasPresentador();
     datePicker->setMinimumDate(QDate::currentDate());
     datePicker->setDate(QDate::currentDate());

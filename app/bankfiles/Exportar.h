@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFormMain;
 
 class TFormExportar : public QDialog {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
 
     // Captions, order type, folders, the presenter's and issuer's names, zero totals, the
     // list, the charge date (today, and nothing earlier); leftover temporaries of runs that
-    // died are put in place or removed first.
+    // died are dealt with first (RecuperaEnvios).
     void FormShow();
     // Refills lstRemesas with the selected presenter's batches, by issuer name and
     // description, each with the sum of its active bills; nothing while Generando. The
@@ -83,5 +84,13 @@ private:
     void AnchoColumnas();
 };
 
+// The folder a setting names, ending with "/"; the program folder for an empty setting.
+std::string CarpetaAjuste(const std::string &ruta);
+
 // The program's history folder, ending with "/"; the program folder for an empty setting.
 std::string CarpetaHistorico();
+
+// What sends that died left in the folders of both formats and the history folder of the
+// main window's settings: what their own run committed is put in place, the rest kept
+// aside or removed (RecuperaFicherosCSB).
+void RecuperaEnvios(const TFormMain &principal);

@@ -814,10 +814,117 @@ std::string CondicionHistorico(const std::string &historico)
 
 // ---- Recovery ----
 
+namespace {
+
+// What a temporary that a dead run left is, by its bytes and the history rows.
+enum class Resto {
+    Confirmado, // its own run committed it: a row names this installation's copy with its fingerprint
+    Dudoso,     // not committed here, but a row knows its bytes or it is a whole send file: its bills
+                // may be stamped (a run whose rows were deleted since)
+    Nada,       // empty or cut short: no run committed it
+};
+
+// Whether the open file of largo bytes is a whole send file: records of 162 bytes and a line
+// end, from a presenter header ("5180", "0170"...) to the grand totals of its kind ("5980"...).
+bool EsEnvioEntero(int fd, off_t largo)
+{
+    constexpr off_t kLinea = off_t(kLargoRegistroCSB) + 2;
+    char primero[4], ultimo[4], fin[2];
+    if (largo < 2 * kLinea || largo % kLinea != 0 || ::pread(fd, primero, 4, 0) != 4 ||
+        ::pread(fd, ultimo, 4, largo - kLinea) != 4 || ::pread(fd, fin, 2, largo - 2) != 2)
+        return false;
+    const std::string_view cabecera(primero, 4), total(ultimo, 4);
+    return (cabecera[0] == '5' || cabecera[0] == '0') && cabecera[1] == '1' &&
+           (cabecera.substr(2) == "80" || cabecera.substr(2) == "70") && total[0] == cabecera[0] && total[1] == '9' &&
+           total.substr(2) == cabecera.substr(2) && std::string_view(fin, 2) == "\r\n";
+}
+
+// The fingerprint of the open file's bytes; empty when it cannot be read.
+std::string HuellaAbierto(int fd)
+{
+    HuellaCopia huella;
+    std::string bloque(kBuffer, '\0');
+    off_t desde = 0;
+    for (ssize_t n; (n = ::pread(fd, bloque.data(), bloque.size(), desde)) != 0; desde += n) {
+        if (n < 0)
+            return {};
+        huella.Agrega(std::string_view(bloque.data(), size_t(n)));
+    }
+    return huella.Texto();
+}
+
+// What the open temporary is when its history copy is historico; nothing when its bytes or
+// the rows cannot be read.
+std::optional<Resto> QueEs(int fd, const std::string &historico)
+{
+    struct stat st;
+    const std::string huella = ::fstat(fd, &st) == 0 ? HuellaAbierto(fd) : std::string();
+    if (huella.empty())
+        return std::nullopt;
+    std::vector<std::string> copias;
+    const std::string error = DBGetData(
+        "SELECT Descripcion FROM [Historicos( Remesas )] WHERE Huella=" + Literal(huella) + ";",
+        [&copias](char *fila, char *, int) { copias.push_back(NullToEmpty(GetCampoTexto("Descripcion", fila))); });
+    if (!error.empty())
+        return std::nullopt;
+    const std::string propia = progdir::normal(historico);
+    if (std::any_of(copias.begin(), copias.end(), [&](const std::string &c) { return progdir::normal(c) == propia; }))
+        return Resto::Confirmado;
+    return !copias.empty() || EsEnvioEntero(fd, st.st_size) ? Resto::Dudoso : Resto::Nada;
+}
+
+// Renames the temporary to a name that no one takes for a send file ("...csb.descartado", or
+// with a number after it when that is taken); the name given, empty when none could be.
+std::string Aparta(const std::string &temporal)
+{
+    const std::string base = temporal.substr(0, temporal.size() - 4) + ".descartado";
+    for (int n = 1; n <= 100; ++n) {
+        const std::string apartado = n == 1 ? base : base + "." + std::to_string(n);
+        if (RenombraSinReemplazar(temporal, apartado))
+            return apartado;
+    }
+    return {};
+}
+
+// Puts the temporary in place, keeps it aside or removes it by what it is, and logs what it did.
+void Resuelve(Resto resto, const std::string &temporal, const std::string &final)
+{
+    const std::string etiqueta = "[ Generacsb::RecuperaFicherosCSB ] ";
+    switch (resto) {
+    case Resto::Confirmado:
+        if (!RenombraSinReemplazar(temporal, final))
+            WriteLog(etiqueta + "No se puede colocar '" + temporal + "' como '" + final + "'");
+        return;
+    case Resto::Dudoso:
+        if (const std::string apartado = Aparta(temporal); !apartado.empty())
+            WriteLog(etiqueta + "'" + temporal + "' no es un env\xEDo confirmado en este puesto: se aparta como '" +
+                     apartado + "'");
+        else
+            WriteLog(etiqueta + "No se puede apartar '" + temporal + "', que no es un env\xEDo confirmado");
+        return;
+    case Resto::Nada:
+        if (BorraFichero(temporal))
+            WriteLog(etiqueta + "Se borra '" + temporal +
+                     "', que dej\xF3 un env\xEDo interrumpido antes de confirmarse");
+        return;
+    }
+}
+
+// The folder as what it names, ending with "/".
+std::string CarpetaNormal(const std::string &carpeta)
+{
+    const std::string normal = progdir::normal(carpeta);
+    return normal.back() == '/' ? normal : normal + "/";
+}
+
+} // namespace
+
 void RecuperaFicherosCSB(const std::vector<std::string> &carpetas, const std::string &carpetaHistorico)
 {
-    std::set<std::string> vistas(carpetas.begin(), carpetas.end());
-    vistas.insert(carpetaHistorico);
+    const std::string historicos = CarpetaNormal(carpetaHistorico);
+    std::set<std::string> vistas{historicos};
+    for (const std::string &carpeta : carpetas)
+        vistas.insert(CarpetaNormal(carpeta));
     for (const std::string &carpeta : vistas) {
         std::error_code ec;
         std::vector<std::string> temporales;
@@ -828,22 +935,17 @@ void RecuperaFicherosCSB(const std::vector<std::string> &carpetas, const std::st
         }
         for (const std::string &nombre : temporales) {
             const std::string temporal = carpeta + nombre, final = temporal.substr(0, temporal.size() - 4);
-            const bool esHistorico = carpeta == carpetaHistorico && nombre.compare(0, 3, "hst") == 0;
-            const std::string historico = esHistorico ? final : carpetaHistorico + "hst" + nombre.substr(0, nombre.size() - 4);
+            const bool esHistorico = carpeta == historicos && nombre.compare(0, 3, "hst") == 0;
+            const std::string historico =
+                esHistorico ? final : historicos + "hst" + nombre.substr(0, nombre.size() - 4);
             const int fd = ::open(cp1252::fileName(temporal).c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
                 continue;
             // A run that holds its lock is alive; a file renamed meanwhile is no longer a temporary.
-            const std::optional<bool> nombrado =
-                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && MismoFichero(fd, temporal) ? HistoriaNombra(historico)
-                                                                                     : std::nullopt;
-            if (nombrado.has_value()) {
-                if (!*nombrado)
-                    BorraFichero(temporal);
-                else if (!RenombraSinReemplazar(temporal, final))
-                    WriteLog("[ Generacsb::RecuperaFicherosCSB ] No se puede colocar '" + temporal + "' como '" +
-                             final + "'");
-            }
+            const std::optional<Resto> resto =
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0 && MismoFichero(fd, temporal) ? QueEs(fd, historico) : std::nullopt;
+            if (resto)
+                Resuelve(*resto, temporal, final);
             ::close(fd);
         }
     }

@@ -24,7 +24,8 @@
 //    first;
 // 5. UltimoFichero = N + 1 in the ini, never lowering what it holds.
 // A failure before the commit removes both temporaries and changes nothing. After the
-// commit the pair is left to RecuperaFicherosCSB, which every run calls first.
+// commit the pair is left to RecuperaFicherosCSB, which every run, the start, the send
+// window and the history list call first.
 //
 // Texts are Windows-1252; the lines given to the progress sink are language texts.
 #pragma once
@@ -163,8 +164,13 @@ std::string FechaGeneracion(const char *fila);
 // historico, in whatever folder: the name of a generated file is never given twice.
 std::string CondicionHistorico(const std::string &historico);
 
-// Puts in place or removes the temporaries ("*.csb.tmp") that runs which died left in the
-// folders: one whose lock can be taken (no run holds it) is renamed into place without
-// replacing when a history row names its history copy (for a send file: "hst" + its
-// name), else removed. Folders end with "/".
+// Decides what the temporaries ("*.csb.tmp") that runs which died left in the folders are,
+// each one whose lock can be taken (no run holds it), by its bytes and the history rows:
+// - put in place, without replacing, only when its own run committed it: a history row
+//   names this installation's copy (carpetaHistorico + "hst" + the send file's name, by
+//   what the path names) with the fingerprint of the temporary's bytes;
+// - else kept aside as "<name>.csb.descartado" when its bills may be stamped (a row knows
+//   its bytes, or it is a whole send file: a run whose rows were deleted since);
+// - else (empty or cut short, never committed) removed.
+// What it keeps aside or removes goes to the log. Folders end with "/".
 void RecuperaFicherosCSB(const std::vector<std::string> &carpetas, const std::string &carpetaHistorico);

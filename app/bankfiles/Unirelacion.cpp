@@ -49,6 +49,7 @@ TCajaFecha *Fecha(QWidget *padre, const char *nombre)
 }
 
 constexpr int kTextoEnOtroPuesto = 830, kTextoNoEsEnvio = 831, kTextoFueraDeAlcance = 832, kTextoNoSeAbre = 833;
+constexpr int kTextoNoEsElEnviado = 1050, kTextoCambiada = 1051;
 constexpr int kHuella = Qt::UserRole + 1;
 
 // Where the copy of a row of the list is, from the path and fingerprint its history row holds.
@@ -66,6 +67,8 @@ std::string Donde(const CopiaHistorico &copia)
         return FormateaTexto(Idioma.GetTexto(kTextoEnOtroPuesto), copia.Ruta);
     case CopiaHistorico::Estado::NoEsEnvio:
         return FormateaTexto(Idioma.GetTexto(kTextoNoEsEnvio), copia.Ruta);
+    case CopiaHistorico::Estado::Distinta:
+        return FormateaTexto(Idioma.GetTexto(kTextoNoEsElEnviado), copia.Ruta);
     default:
         return copia.Ruta;
     }
@@ -163,6 +166,8 @@ void TFRMRelacion::PonTextos()
 
 void TFRMRelacion::FormActivate()
 {
+    if (const TFormMain *principal = App().FormMain)
+        RecuperaEnvios(*principal);
     PonTextos();
     Cambiado = false;
     Date1->setDate(QDate::currentDate());
@@ -241,6 +246,10 @@ void TFRMRelacion::BTNVisualizarClick()
     case CopiaHistorico::Estado::NoEsEnvio:
         CajaMensaje(FormateaTexto(Idioma.GetTexto(kTextoNoSeAbre), copia.Ruta), Idioma.GetTexto(1),
                     IconoMensaje::Error);
+        return;
+    case CopiaHistorico::Estado::Distinta:
+        CajaMensaje(FormateaTexto(Idioma.GetTexto(kTextoCambiada), copia.Ruta), Idioma.GetTexto(6),
+                    IconoMensaje::Aviso);
         return;
     case CopiaHistorico::Estado::Falta:
         break;

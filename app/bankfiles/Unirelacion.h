@@ -1,11 +1,13 @@
 // The history list of a batch: the send files generated for it, all or those of a range of
-// days, each opened in the send-file viewer or deleted with its stored copy. A copy is
-// found where its row says it was written (BuscaCopiaHistorico); one written in this
-// installation's history folder and gone from it is removed from the list only on the
-// user's Yes; one written elsewhere and out of reach is said to be so, and never taken for
-// missing. Only a copy in this installation's history folder is deleted with its row. When
-// the batch loses its last history row, its generation date is cleared and Cambiado tells
-// the caller.
+// days, each opened in the send-file viewer or deleted with its stored copy. Before it lists,
+// what sends that died left is put in place or aside (RecuperaEnvios). A copy is found
+// where its row says it was written (BuscaCopiaHistorico), also still as its temporary; one
+// written in this installation's history folder and gone from it is removed from the list
+// only on the user's Yes; one written elsewhere and out of reach is said to be so, and never
+// taken for missing; a file with other bytes where the row says is said not to be the one
+// sent, and stays. Only a copy under its own name in this installation's history folder is
+// deleted with its row. When the batch loses its last history row, its generation date is
+// cleared and Cambiado tells the caller.
 #pragma once
 
 #include <QDialog>

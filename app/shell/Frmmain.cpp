@@ -5,6 +5,7 @@
 #include "Aplicacion.h"
 #include "Aplicaplantillas.h"
 #include "Cerrando.h"
+#include "Exportar.h"
 #include "Frmmsg.h"
 #include "ImportTv.h"
 #include "General.h"
@@ -359,6 +360,9 @@ TFormMain::TFormMain(QWidget *parent)
     }
     // Read even after a failed start, so that closing writes back what the file held.
     LeeConfiguracion();
+    // A send that a crash interrupted, before anything reads the history.
+    if (!ArranqueFallido)
+        RecuperaEnvios(*this);
     AplicaGeometria();
     ColocaPaneles();
     IniciaAnimacion();

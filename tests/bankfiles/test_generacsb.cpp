@@ -9,9 +9,11 @@
 #include "Multiidioma.h"
 #include "Multiuser.h"
 #include "cobros.h"
+#include "csb.h"
 #include "copias.h"
 #include "fallos.h"
 #include "profile.h"
+#include "progdir.h"
 #include "testutil.h"
 
 #include <fcntl.h>
@@ -610,14 +612,22 @@ protected:
         std::filesystem::create_directories(Carpeta("CSB19"));
         std::filesystem::create_directories(Carpeta("HISTORICO"));
         if (envio)
-            testutil::writeFile(Envio(n) + ".tmp", "envio");
+            testutil::writeFile(Envio(n) + ".tmp", Bytes(n));
         if (copia)
-            testutil::writeFile(Copia(n) + ".tmp", "envio");
+            testutil::writeFile(Copia(n) + ".tmp", Bytes(n));
     }
+    static std::string Bytes(int n) { return "envio " + std::to_string(n); }
+    static std::string Huella(const std::string &bytes)
+    {
+        HuellaCopia huella;
+        huella.Agrega(bytes);
+        return cobros::Literal(huella.Texto());
+    }
+    // The committed run's row: this installation's copy, whole, with the fingerprint of its bytes.
     void Nombra(int n)
     {
-        ASSERT_TRUE(Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion) VALUES (1," +
-                            cobros::Literal(Copia(n)) + ")"));
+        ASSERT_TRUE(Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella) VALUES (1," +
+                            cobros::Literal(progdir::normal(Copia(n))) + "," + Huella(Bytes(n)) + ")"));
     }
 };
 
@@ -628,7 +638,7 @@ TEST_F(RecuperaCSB, EachCrashPoint)
     Nombra(2);                 // died after its commit
     Temporales(3, true, false);
     Nombra(3);                 // died between the two renames
-    testutil::writeFile(Copia(3), "envio");
+    testutil::writeFile(Copia(3), Bytes(3));
     Temporales(4, true, true); // still running
     const int fd = ::open((Envio(4) + ".tmp").c_str(), O_RDONLY), fdCopia = ::open((Copia(4) + ".tmp").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
@@ -641,6 +651,39 @@ TEST_F(RecuperaCSB, EachCrashPoint)
               (std::vector<std::string>{"hst" + dia + "2.csb", "hst" + dia + "3.csb", "hst" + dia + "4.csb.tmp"}));
     ::close(fd);
     ::close(fdCopia);
+}
+
+// A run killed before its commit left its two temporaries and no row; another workstation
+// has sent a file of that very name since, its row naming its own copy. The temporaries never
+// become a send file: empty and cut ones go, a whole one (its bills might be stamped, were its
+// rows deleted) is kept aside under a name no send file has; the log says which.
+TEST_F(RecuperaCSB, ADeadRunsTemporariesBesideAnotherWorkstationsRowOfTheSameNameAreNeverPutInPlace)
+{
+    const std::string entero = csb::Fichero(csb::Completa("5180", {csb::Registro("5680", {{89, "0000000100"}})}));
+    const std::string suyo = entero + entero, dia = FechaBanco(kHoy);
+    ASSERT_TRUE(Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella) VALUES (1,'/otro/hst" +
+                        dia + "7.csb'," + Huella(suyo) + ")"));
+    const struct {
+        const char *que;
+        std::string bytes;
+        bool aparte;
+    } casos[] = {{"whole", entero, true}, {"whole, the other's bytes", suyo, true}, {"empty", "", false},
+                 {"cut short", entero.substr(0, 200), false}};
+    for (const auto &c : casos) {
+        Temporales(7, false, false);
+        BorraFichero(base.Programa().dir().file("Orvanta.LOG"));
+        for (const std::string &t : {Envio(7) + ".tmp", Copia(7) + ".tmp"})
+            testutil::writeFile(t, c.bytes);
+        RecuperaFicherosCSB({Carpeta("CSB19")}, Carpeta("HISTORICO"));
+        const std::vector<std::string> envio = {dia + "7.csb.descartado"}, copia = {"hst" + dia + "7.csb.descartado"};
+        EXPECT_EQ(Ficheros(Carpeta("CSB19")), c.aparte ? envio : std::vector<std::string>()) << c.que;
+        EXPECT_EQ(Ficheros(Carpeta("HISTORICO")), c.aparte ? copia : std::vector<std::string>()) << c.que;
+        EXPECT_EQ(testutil::readFile(Envio(7) + ".descartado"), c.aparte ? c.bytes : "") << c.que;
+        const std::string dicho = c.aparte ? "se aparta como '" + Envio(7) + ".descartado'" : "Se borra '" + Envio(7);
+        EXPECT_NE(base.Programa().Log().find(dicho), std::string::npos) << c.que;
+        std::filesystem::remove_all(Carpeta("CSB19"));
+        std::filesystem::remove_all(Carpeta("HISTORICO"));
+    }
 }
 
 TEST_F(RecuperaCSB, RenamesRefusedAfterTheCommitAreFinishedByTheNextRun)

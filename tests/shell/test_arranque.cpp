@@ -3,6 +3,7 @@
 #include "arranque.h"
 
 #include "Aplicacion.h"
+#include "Copiahistorico.h"
 #include "Frmcfg.h"
 #include "General.h"
 #include "Login.h"
@@ -16,6 +17,7 @@
 #include "fallos.h"
 #include "vars.h"
 #include "profile.h"
+#include "progdir.h"
 #include "qcp1252.h"
 #include "vasqdb.h"
 #include "ventanas.h"
@@ -335,6 +337,33 @@ TEST(Arranque, WhatKilledRunsLeftGoesAtTheNextStartThatHoldsTheDatabaseAlone)
         if (otra)
             EXPECT_EQ(otra->Pide("fin"), "0");
     }
+}
+
+// A send killed after its commit left its files as temporaries: the next start puts them in
+// place before anything reads the history; an empty one of a dead run goes.
+TEST(Arranque, AStartPutsInPlaceTheSendThatACrashInterruptedAfterItsCommit)
+{
+    Carpeta carpeta;
+    const std::string bytes(164, 'c'), envio = carpeta.Ruta("CSB19/0101012.csb");
+    const std::string copia = carpeta.Ruta("HISTORICO/hst0101012.csb");
+    {
+        Ventanas ventanas;
+        HuellaCopia huella;
+        huella.Agrega(bytes);
+        ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella) VALUES (1,'" +
+                                      progdir::normal(copia) + "','" + huella.Texto() + "')"));
+        arranque::Sale();
+    }
+    for (const std::string &f : {envio, copia}) {
+        std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+        testutil::writeFile(f + ".tmp", bytes);
+    }
+    testutil::writeFile(carpeta.Ruta("CSB19/0101013.csb.tmp"), "");
+    Ventanas ventanas;
+    for (const std::string &f : {envio, copia})
+        EXPECT_EQ(testutil::readFile(f), bytes) << f;
+    for (const char *f : {"CSB19/0101012.csb.tmp", "HISTORICO/hst0101012.csb.tmp", "CSB19/0101013.csb.tmp"})
+        EXPECT_FALSE(testutil::fileExists(carpeta.Ruta(f))) << f;
 }
 
 TEST(Arranque, ACopiedOrMovedProgramFolderWorksOnItsOwnDataAndFolders)

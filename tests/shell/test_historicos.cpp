@@ -12,6 +12,7 @@
 #include "Unirelacion.h"
 #include "Unithistoricos.h"
 #include "copias.h"
+#include "progdir.h"
 #include "ventanas.h"
 
 #include <QPushButton>
@@ -271,6 +272,61 @@ TEST_F(Historicos, CopiesOfAMovedFolderAreFoundOnlyYesRemovesAMissingOneAndClosi
     EXPECT_EQ(cajas.Vistas.size(), 1u);
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )]", "N"), "4");
     EXPECT_EQ(durante + arranque::Valor(block, "Block"), "10") << "held while shown, released on Escape";
+}
+
+// A send killed between its commit and the renaming of its files left its row with its
+// fingerprint, its bills stamped and its files only as whole temporaries. The history list,
+// opened first, puts them in place and opens the copy: nothing called missing or deleted.
+TEST_F(Historicos, ACommittedSendLeftAsTemporariesIsPutInPlaceAndNeverCalledMissing)
+{
+    const std::string envio = carpeta.Ruta("CSB19/2202243.csb"), copia = progdir::normal(Ruta("hst2202243.csb"));
+    const std::string bytes = FicheroCSB("Norte");
+    std::filesystem::create_directories(carpeta.Ruta("CSB19"));
+    for (const std::string &f : {envio, copia})
+        testutil::writeFile(f + ".tmp", bytes);
+    ASSERT_TRUE(arranque::Ejecuta(rejillas::RecibosEnSerie(2, 3)));
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Documentos()] SET F_proceso='2024/02/22' WHERE Id_remesa=2"));
+    ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Historicos( Remesas )] (Id_remesa,Descripcion,Huella,F_generacion) "
+                                  "VALUES (2,'" + copia + "','" + HuellaFichero(copia + ".tmp") + "','2024/02/22')"));
+    RespondeCajas cajas({QMessageBox::Yes});
+    std::string abierto;
+    ConRelacion(2, [&](TFRMRelacion *r) {
+        EXPECT_EQ(cp1252::fromQString(r->LSTCsbs->topLevelItem(3)->text(0)), copia);
+        AlMostrarse<TFRMHistoricos>([&abierto](TFRMHistoricos *h) {
+            abierto = h->Fichero();
+            QTest::keyClick(h, Qt::Key_Escape);
+        });
+        Elige(r, 3);
+        QTest::keyClick(r->LSTCsbs, Qt::Key_Return);
+    });
+    EXPECT_TRUE(cajas.Vistas.empty()) << "no question";
+    EXPECT_EQ(abierto, copia);
+    for (const std::string &f : {envio, copia})
+        EXPECT_EQ(testutil::readFile(f) + std::to_string(testutil::fileExists(f + ".tmp")), bytes + "0") << f;
+    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )] WHERE Id_remesa=2", "N"), "4");
+}
+
+// A copy edited by hand lies where its row says with other bytes: the list and the message say
+// it is not the file sent, and nothing removes it or its row.
+TEST_F(Historicos, ACopyEditedByHandIsNotTheOneSentAndStays)
+{
+    const std::string copia = Ruta("hst200224.csb"), editado = FicheroCSB("editado");
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Historicos( Remesas )] SET Huella='" + HuellaFichero(copia) +
+                                  "' WHERE Id_historico=1"));
+    testutil::writeFile(copia, editado);
+    RespondeCajas cajas({QMessageBox::Yes});
+    ConRelacion(2, [&](TFRMRelacion *r) {
+        EXPECT_EQ(cp1252::fromQString(r->LSTCsbs->topLevelItem(0)->text(0)),
+                  FormateaTexto(Idioma.GetTexto(1050), copia));
+        Elige(r, 0);
+        QTest::keyClick(r->LSTCsbs, Qt::Key_Return);
+        EXPECT_EQ(Archivos(r).size(), 3u) << "the row stays";
+    });
+    ASSERT_EQ(cajas.Vistas.size(), 1u);
+    EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), FormateaTexto(Idioma.GetTexto(1051), copia));
+    EXPECT_EQ(cajas.Vistas[0].botones.size(), 1u) << "nothing to answer Yes to";
+    EXPECT_EQ(testutil::readFile(copia), editado);
+    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )] WHERE Id_historico=1", "N"), "1");
 }
 
 // Rows of another workstation on the database, of an earlier version or damaged: each opens
