@@ -49,7 +49,7 @@ TCajaFecha *Fecha(QWidget *padre, const char *nombre)
 }
 
 constexpr int kTextoEnOtroPuesto = 830, kTextoNoEsEnvio = 831, kTextoFueraDeAlcance = 832, kTextoNoSeAbre = 833;
-constexpr int kTextoNoEsElEnviado = 1050, kTextoCambiada = 1051;
+constexpr int kTextoNoEsElEnviado = 680, kTextoCambiada = 681;
 constexpr int kHuella = Qt::UserRole + 1;
 
 // Where the copy of a row of the list is, from the path and fingerprint its history row holds.

@@ -317,13 +317,13 @@ TEST_F(Historicos, ACopyEditedByHandIsNotTheOneSentAndStays)
     RespondeCajas cajas({QMessageBox::Yes});
     ConRelacion(2, [&](TFRMRelacion *r) {
         EXPECT_EQ(cp1252::fromQString(r->LSTCsbs->topLevelItem(0)->text(0)),
-                  FormateaTexto(Idioma.GetTexto(1050), copia));
+                  FormateaTexto(Idioma.GetTexto(680), copia));
         Elige(r, 0);
         QTest::keyClick(r->LSTCsbs, Qt::Key_Return);
         EXPECT_EQ(Archivos(r).size(), 3u) << "the row stays";
     });
     ASSERT_EQ(cajas.Vistas.size(), 1u);
-    EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), FormateaTexto(Idioma.GetTexto(1051), copia));
+    EXPECT_EQ(cp1252::fromQString(cajas.Vistas[0].texto), FormateaTexto(Idioma.GetTexto(681), copia));
     EXPECT_EQ(cajas.Vistas[0].botones.size(), 1u) << "nothing to answer Yes to";
     EXPECT_EQ(testutil::readFile(copia), editado);
     EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM [Historicos( Remesas )] WHERE Id_historico=1", "N"), "1");
