@@ -137,8 +137,6 @@ bool _multiuser::IniciaMultiusuario()
     m_pasadas = 19;
     m_horasBarrido.clear();
     m_numerosBarrido.clear();
-    ConvierteBaseDatos();
-    ActualizaEsquema();
     PathIni = GetAppPath() + "Orvanta.INI";
     const bool insertado = InsertaRegistro();
     m_timer.start();
@@ -240,32 +238,33 @@ bool _multiuser::LiberaAplicacion(int numAplicacion)
     return true;
 }
 
-void _multiuser::ConvierteBaseDatos()
+bool _multiuser::ConvierteBaseDatos(int *codigo)
 {
-    const std::string error = DBGetData("SELECT * FROM [Aplicaciones()]", [](char *, char *seguir, int) {
-        *seguir = 0;
-    });
-    if (error.empty())
-        return;
+    const auto convertida = [] {
+        return DBGetData("SELECT * FROM [Aplicaciones()]", [](char *, char *seguir, int) { *seguir = 0; }).empty();
+    };
+    if (convertida())
+        return true;
     if (CajaMensaje(Idioma.GetTexto(661), Idioma.GetTexto(6), IconoMensaje::Informacion, BotonesMensaje::SiNo) ==
             RespuestaSi &&
         Host.GetPathBD)
         GuardaCopiaAntigua(Host.GetPathBD());
 
-    bool correcta = VASQ_BeginTrans() == 0;
-    for (const char *sql : kConversion) {
-        int filas = 0;
-        if (!correcta || !DBExecSQL(sql, filas).empty()) {
-            correcta = false;
-            break;
+    const int fallo = EnUnaTransaccion([](int &codigo) {
+        for (const char *sql : kConversion) {
+            int filas = 0;
+            if (!DBExecSQL(sql, filas, &codigo).empty())
+                return false;
         }
-    }
-    correcta = correcta && VASQ_CommitTrans() == 0;
-    if (!correcta) {
-        VASQ_Rollback();
-        VASQ_GetLastErrorCodeID();
-        WriteLog("[ Multiuser::ConvierteBaseDatos ] La base de datos no se ha transformado");
-    }
+        return true;
+    });
+    // A copy started at the same time may have converted it meanwhile.
+    if (fallo == 0 || convertida())
+        return true;
+    WriteLog("[ Multiuser::ConvierteBaseDatos ] La base de datos no se ha transformado");
+    if (codigo)
+        *codigo = fallo;
+    return false;
 }
 
 // ---- The coordination loop ----

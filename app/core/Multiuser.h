@@ -94,8 +94,8 @@ public:
 
     // ---- Registry (main thread; start-up and shut-down) ----
 
-    // Registers this copy, once the database is open: converts an older database (see
-    // ConvierteBaseDatos and ActualizaEsquema), sets PathIni to Orvanta.INI in the program folder, inserts this
+    // Registers this copy, once the database is open and at this version (see
+    // ActualizaBaseDatos): sets PathIni to Orvanta.INI in the program folder, inserts this
     // copy's row with the current time through the logged SQL layer, takes this
     // connection's new key as Num_Aplicacion (0 when the insert failed) and starts the
     // 2-second timer. True when the row was inserted. No lock is reset, no notice deleted.
@@ -130,22 +130,29 @@ public:
     // true otherwise.
     bool LiberaAplicacion(int numAplicacion);
 
+    // Brings a database of an earlier build to this version, at the start before this copy
+    // registers: ConvierteBaseDatos, then ActualizaEsquema. True when the database is at
+    // this version; else it is as it was and codigo (when given) receives vasqdb's code of
+    // the failure (the engine's code of the write that failed, 1 for any other).
+    bool ActualizaBaseDatos(int *codigo = nullptr);
+
     // Converts a database made before multi-user support, once, when [Aplicaciones()]
     // cannot be read: asks text 661 (Yes/No); on Yes renames the scrambled copy (Host's
     // GetPathBD with extension ".mcr") to ".bak" unless a ".bak" exists; then, with either
     // answer, creates [Aplicaciones()] and [Actualizaciones()] and adds Block (0 in every
-    // row) to the nine shared tables, in one transaction committed only when every
-    // statement succeeded (else rolled back and logged: the question comes again at the
-    // next start). Called by IniciaMultiusuario.
-    void ConvierteBaseDatos();
+    // row) to the nine shared tables, in one transaction (EnUnaTransaccion) committed only
+    // when every statement succeeded (else rolled back and logged: the question comes again
+    // at the next start). True when the database has [Aplicaciones()] (converted now, before,
+    // or by another copy meanwhile); else codigo receives the failure's code.
+    bool ConvierteBaseDatos(int *codigo = nullptr);
 
     // Brings a database made by an earlier build to the shipped definition of the tables
     // that changed since (amounts checked without triggers): each such table is rebuilt with
     // its rows, indexes and next key, and a table added since is created, all in one
-    // transaction, rolled back and logged on any failure (the database keeps working as it
-    // was; the next start tries again). Returns true when the database has the shipped
-    // definitions. Called by IniciaMultiusuario.
-    static bool ActualizaEsquema();
+    // transaction (EnUnaTransaccion), rolled back and logged on any failure (the database
+    // stays as it was; the next start tries again). Returns true when the database has the
+    // shipped definitions; else codigo receives the failure's code.
+    static bool ActualizaEsquema(int *codigo = nullptr);
 
     // Rewrites this copy's row from the members (logged-in user, the Reg_ records, the
     // shared locks and the pending releases): 1 when written, 0 when the copy has no row (taken for dead), -1 when
@@ -319,6 +326,12 @@ private:
     static std::string TextoBloqueos(const std::vector<Bloqueo> &bloqueos);
     static std::vector<Bloqueo> LeeBloqueos(std::string_view texto);
     bool InsertaRegistro();
+    // Runs escribe in one transaction of the main connection (its statements through the
+    // logged SQL layer, each leaving its failure's code in codigo), committed only when it
+    // gives true, else rolled back. While it failed waiting for another copy's write past
+    // the busy timeout it is tried again, for up to a minute. 0 when committed, else the
+    // failure's code (1 when escribe gave none).
+    static int EnUnaTransaccion(const std::function<bool(int &codigo)> &escribe);
     void RecuperaBloqueos();
     void BorraAvisosLeidos();
     bool Reciente(const std::string &hora) const;

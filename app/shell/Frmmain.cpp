@@ -346,7 +346,7 @@ TFormMain::TFormMain(QWidget *parent)
     VASQ_SetDebug(0);
     SaltarLogin = false;
 
-    ArranqueFallido = !AbreBaseDatos();
+    ArranqueFallido = !AbreBaseDatos() || !PoneAlDiaBaseDatos();
     if (!ArranqueFallido) {
         ajustes.Escribe();
         profile::writeString(ini, "GENERAL", kCarpetaPrograma, progdir::path());
@@ -457,6 +457,21 @@ bool TFormMain::OfreceReconstruir(const std::string &porque)
     VASQ_GetLastErrorCodeDesc(texto, 1023);
     VASQ_CloseDB();
     CajaMensaje(texto, ::Idioma.GetTexto(117), IconoMensaje::Error);
+    return false;
+}
+
+bool TFormMain::PoneAlDiaBaseDatos()
+{
+    int codigo = 0;
+    if (App().Multiuser->ActualizaBaseDatos(&codigo))
+        return true;
+    VASQ_CloseDB();
+    const int primario = codigo > VASQ_ENGINE_ERROR_BASE ? VASQ_ENGINE_PRIMARY(codigo) : 0;
+    const bool lleno = primario == VASQ_PRIMARY_FULL;
+    const int porque = lleno ? 916 : primario == VASQ_PRIMARY_BUSY ? 1072 : 1073;
+    CajaMensaje(FormateaTexto(::Idioma.GetTexto(1070), PathBD, ::Idioma.GetTexto(porque),
+                              ::Idioma.GetTexto(lleno ? 1071 : 1074)),
+                ::Idioma.GetTexto(117), IconoMensaje::Error);
     return false;
 }
 

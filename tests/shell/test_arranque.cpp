@@ -304,6 +304,82 @@ TEST_P(ArranqueConFicheros, NeverRunsOnAnEmptyOrDamagedDatabaseAndKeepsTheUsersF
 
 INSTANTIATE_TEST_SUITE_P(Arranque, ArranqueConFicheros, ::testing::ValuesIn(kEncontrados));
 
+// An earlier build's database as its first start with this version finds it, rebuilt from
+// its copy, on a disk with no room left to rebuild its tables: the start says so and what to
+// do, and ends without the login, the database as it was; the next start
+// with room brings it up to date with every row.
+TEST(Arranque, AStartThatCannotBringAnEarlierDatabaseUpToDateSaysSoAndEnds)
+{
+    Carpeta carpeta;
+    ASSERT_TRUE(RecuperaBDCifrada(carpeta.BD(), kPasswordBD));
+    ASSERT_EQ(basedatos::open(carpeta.BD(), kPasswordBD), 0);
+    std::string error;
+    ASSERT_TRUE(basedatos::makeEarlier(error)) << error;
+    ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Remesas()] (Id_emisor,Id_moneda,Descripcion) VALUES (1,'EUR','Enero')"));
+    ASSERT_TRUE(arranque::Ejecuta("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k+1 FROM n WHERE k<2000) "
+                                  "INSERT INTO [Documentos()] (Id_remesa,Importe,Contravalor,Ref_interna) "
+                                  "SELECT 1, k, k*166, 'R'||k FROM n"));
+    const std::vector<std::string> datos = basedatos::dump();
+    auto esquema = [] { return basedatos::query("SELECT sql FROM sqlite_master ORDER BY name").rows; };
+    const std::vector<std::string> anterior = esquema();
+    VASQ_CloseDB();
+    {
+        RespondeCajas cajas;
+        std::optional<Ventanas> ventanas;
+        {
+            fallos::DiscoLleno lleno(64 * 1024);
+            ventanas.emplace();
+        }
+        ASSERT_EQ(cajas.Vistas.size(), 1u);
+        EXPECT_EQ(cajas.Vistas[0].texto.toStdString(),
+                  cp1252::toQString(FormateaTexto(Idioma.GetTexto(1070), carpeta.BD(), Idioma.GetTexto(916),
+                                                  Idioma.GetTexto(1071)))
+                      .toStdString());
+        EXPECT_EQ(cajas.Vistas[0].titulo, Texto(117));
+        EXPECT_TRUE(ventanas->Main()->ArranqueFallido);
+        EXPECT_FALSE(VASQ_IsDBOpened()) << "no work on a database of another version";
+        Respondedor<TFormLogin> logins([](TFormLogin *login) { login->cbtCancel->click(); });
+        ventanas->Main()->show();
+        EXPECT_TRUE(arranque::HastaTerminar([] {}));
+        EXPECT_EQ(logins.Veces(), 0) << "ends after its message, without the login";
+    }
+    ASSERT_EQ(basedatos::open(carpeta.BD(), kPasswordBD), 0);
+    EXPECT_EQ(esquema(), anterior) << "the database as it was";
+    EXPECT_TRUE(basedatos::dump() == datos) << "with every row";
+    VASQ_CloseDB();
+
+    RespondeCajas cajas;
+    Ventanas ventanas;
+    EXPECT_TRUE(cajas.Vistas.empty());
+    EXPECT_FALSE(ventanas.Main()->ArranqueFallido);
+    EXPECT_NE(esquema(), anterior) << "brought up to date";
+    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N, SUM(Importe) AS S FROM [Documentos()]", "S"), "2001000");
+    EXPECT_EQ(arranque::Valor("SELECT Ref_interna FROM [Documentos()] WHERE Id_documento=2000", "Ref_interna"),
+              "R2000");
+}
+
+// Another copy writes for longer than a write waits (a long send): a start that brings an
+// earlier build's database up to date waits for it and then does.
+TEST(Arranque, AStartWaitsForAnotherCopysWriteToBringAnEarlierDatabaseUpToDate)
+{
+    Carpeta carpeta;
+    ASSERT_TRUE(RecuperaBDCifrada(carpeta.BD(), kPasswordBD));
+    ASSERT_EQ(basedatos::open(carpeta.BD(), kPasswordBD), 0);
+    std::string error;
+    ASSERT_TRUE(basedatos::makeEarlier(error)) << error;
+    VASQ_CloseDB();
+    copias::Copia otra(carpeta.BD());
+    ASSERT_EQ(otra.Pide("retiene 7000"), "ok");
+    RespondeCajas cajas;
+    Ventanas ventanas;
+    EXPECT_TRUE(cajas.Vistas.empty());
+    EXPECT_FALSE(ventanas.Main()->ArranqueFallido);
+    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM sqlite_master WHERE type='trigger' AND "
+                              "tbl_name='Documentos()'", "N"),
+              "0")
+        << "brought up to date";
+}
+
 TEST(Arranque, WhatKilledRunsLeftGoesAtTheNextStartThatHoldsTheDatabaseAlone)
 {
     const char *const restos[] = {"BD/.Orvanta.mcr.Ab3xZ9.vasqtmp", "BD/.Orvanta.mdb.q1W2e3.vasqtmp",
