@@ -258,6 +258,8 @@ TEST_P(ArranqueConFicheros, NeverRunsOnAnEmptyOrDamagedDatabaseAndKeepsTheUsersF
     const Encontrado &caso = GetParam();
     Carpeta carpeta;
     caso.prepara(carpeta);
+    const std::string ini = "[GENERAL]\nTiempo_Inactividad=9\n"; // without BaseDatos
+    testutil::writeFile(carpeta.Ini(), ini);
     const bool habiaBD = testutil::fileExists(carpeta.BD());
     const std::string bd = habiaBD ? testutil::readFile(carpeta.BD()) : "", copia = testutil::readFile(carpeta.Ruta("BD/Orvanta.mcr"));
     RespondeCajas cajas({QMessageBox::StandardButton(caso.respuesta ? caso.respuesta : QMessageBox::Ok)});
@@ -293,6 +295,7 @@ TEST_P(ArranqueConFicheros, NeverRunsOnAnEmptyOrDamagedDatabaseAndKeepsTheUsersF
         }
     }
     soloLectura.reset();
+    EXPECT_TRUE(caso.abre || testutil::readFile(carpeta.Ini()) == ini) << caso.que << ": the ini as it was";
     std::vector<std::string> apartados;
     for (const auto &f : std::filesystem::directory_iterator(carpeta.Ruta("BD")))
         if (f.path().filename().string().find("-ilegible-") != std::string::npos)
@@ -616,6 +619,44 @@ TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
                       pon(c.csb19Despues ? c.csb19Despues : c.csb19))
                 << c.que;
             EXPECT_TRUE(c.csb19Despues || testutil::readFile(carpeta.Ini()) == ini) << c.que << ": nothing written";
+        }
+    }
+}
+
+// The "No" to the database of another program folder is remembered by what it names: the
+// same database spelled otherwise at the next start is not asked about again, and one
+// spelled with "//" is asked about ({A} the other program folder, {L} a link to it).
+TEST(Arranque, TheRememberedNoToAnotherFoldersDatabaseIsTakenByWhatItNames)
+{
+    Carpeta otra;
+    testutil::writeFile(otra.Ini(), "");
+    testutil::TempDir enlaces;
+    std::filesystem::create_directory_symlink(otra.dir().path(), enlaces.file("otra"));
+    const struct {
+        const char *que, *primera, *segunda; // BaseDatos at the first start, at the second
+    } casos[] = {
+        {"./", "{A}BD/Orvanta.mdb", "{A}./BD/Orvanta.mdb"},
+        {"BD/../BD/", "{A}BD/Orvanta.mdb", "{A}BD/../BD/Orvanta.mdb"},
+        {"a link", "{A}BD/Orvanta.mdb", "{L}BD/Orvanta.mdb"},
+        {"//", "{A}BD//Orvanta.mdb", "{A}BD/Orvanta.mdb"},
+    };
+    for (const auto &c : casos) {
+        Carpeta carpeta;
+        auto pon = [&](std::string t) {
+            for (const auto &[de, a] : {std::pair<std::string, std::string>{"{A}", otra.dir().path()},
+                                        {"{L}", enlaces.file("otra") + "/"}})
+                for (size_t i; (i = t.find(de)) != std::string::npos;)
+                    t.replace(i, de.size(), a);
+            return t;
+        };
+        testutil::writeFile(carpeta.Ini(), "[GENERAL]\nBaseDatos=" + pon(c.primera) + "\n");
+        for (int vez = 0; vez < 2; ++vez) {
+            if (vez == 1)
+                profile::writeString(carpeta.Ini(), "GENERAL", "BaseDatos", pon(c.segunda));
+            RespondeCajas enter({QMessageBox::NoButton});
+            EXPECT_FALSE(Ventanas().Main()->ArranqueFallido) << c.que;
+            ASSERT_EQ(enter.Vistas.size(), vez == 0 ? 1u : 0u) << c.que << ", start " << vez;
+            EXPECT_TRUE(vez == 1 || enter.Vistas[0].texto.startsWith(Inicio(780))) << c.que;
         }
     }
 }
