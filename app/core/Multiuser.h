@@ -37,7 +37,6 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,8 +154,8 @@ public:
     static bool ActualizaEsquema(int *codigo = nullptr);
 
     // Rewrites this copy's row from the members (logged-in user, the Reg_ records, the
-    // shared locks and the pending releases): 1 when written, 0 when the copy has no row (taken for dead), -1 when
-    // the statement failed.
+    // shared locks and the pending releases): 1 when written, 0 when the copy has no row
+    // (taken for dead), -1 when the statement failed.
     int GuardaRegistros();
 
     // ---- The coordination loop ----
@@ -284,10 +283,6 @@ public:
     // row.
     void LiberaSeleccion();
 
-    // The releases this copy owes and the selection it has still to take (both are done
-    // at the next pass the database lets through): for the tests and the exit.
-    bool TienePendientes() const { return !m_pendientes.empty() || m_porSeleccionar.has_value(); }
-
     // Posts a change notice of the level (NivelActualizacion) and id for the other copies,
     // with this copy's number and logged-in user; a failure loses it.
     void NotificaActualizacion(int nivel, int id);
@@ -354,7 +349,7 @@ private:
     std::function<QTime()> m_reloj; // the heartbeat's clock; the system clock when unset
     QElapsedTimer m_latido;         // since the last heartbeat
 
-    friend class MultiuserPrueba; // the tests' clock
+    friend class MultiuserPrueba; // the tests' clock and what a copy owes
 };
 
 // Pauses the coordination m (none when null) while the object lives, for a long run that

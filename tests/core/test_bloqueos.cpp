@@ -156,12 +156,12 @@ TEST_P(BloqueosEnEspera, ALockGivenUpWhileAnotherWorkstationWritesGoesDownOnceTh
     e.suelta(*c[0]);
     if (c[0]->Registrado) {
         EXPECT_EQ(Contadores(), antes) << e.que << ": nothing goes down while the other writes";
-        EXPECT_TRUE(c[0]->TienePendientes()) << e.que << ": owed";
+        EXPECT_TRUE(MultiuserPrueba::TienePendientes(*c[0])) << e.que << ": owed";
     }
     ASSERT_FALSE(otra.Pide("hora 1").empty()); // answered once it let go
     c[0]->Execute();
     EXPECT_EQ(Contadores(), e.despues) << e.que;
-    EXPECT_FALSE(c[0]->TienePendientes()) << e.que;
+    EXPECT_FALSE(MultiuserPrueba::TienePendientes(*c[0])) << e.que;
     c[1]->LiberaAplicacion(1);
     EXPECT_EQ(Contadores(), kLibre) << e.que << ": the copy's row named every counter left";
 }
