@@ -307,17 +307,23 @@ TEST_P(ArranqueConFicheros, NeverRunsOnAnEmptyOrDamagedDatabaseAndKeepsTheUsersF
 
 INSTANTIATE_TEST_SUITE_P(Arranque, ArranqueConFicheros, ::testing::ValuesIn(kEncontrados));
 
-// An earlier build's database as its first start with this version finds it, rebuilt from
-// its copy, on a disk with no room left to rebuild its tables: the start says so and what to
-// do, and ends without the login, the database as it was; the next start
-// with room brings it up to date with every row.
-TEST(Arranque, AStartThatCannotBringAnEarlierDatabaseUpToDateSaysSoAndEnds)
+// An earlier build's database, open, as its first start with this version finds it once
+// rebuilt from its copy.
+void BaseAnterior(const Carpeta &carpeta)
 {
-    Carpeta carpeta;
     ASSERT_TRUE(RecuperaBDCifrada(carpeta.BD(), kPasswordBD));
     ASSERT_EQ(basedatos::open(carpeta.BD(), kPasswordBD), 0);
     std::string error;
     ASSERT_TRUE(basedatos::makeEarlier(error)) << error;
+}
+
+// An earlier build's database on a disk with no room left to rebuild its tables: the start
+// says so and what to do, and ends without the login, the database as it was; the next start
+// with room brings it up to date with every row.
+TEST(Arranque, AStartThatCannotBringAnEarlierDatabaseUpToDateSaysSoAndEnds)
+{
+    Carpeta carpeta;
+    ASSERT_NO_FATAL_FAILURE(BaseAnterior(carpeta));
     ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Remesas()] (Id_emisor,Id_moneda,Descripcion) VALUES (1,'EUR','Enero')"));
     ASSERT_TRUE(arranque::Ejecuta("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k+1 FROM n WHERE k<2000) "
                                   "INSERT INTO [Documentos()] (Id_remesa,Importe,Contravalor,Ref_interna) "
@@ -356,7 +362,7 @@ TEST(Arranque, AStartThatCannotBringAnEarlierDatabaseUpToDateSaysSoAndEnds)
     EXPECT_TRUE(cajas.Vistas.empty());
     EXPECT_FALSE(ventanas.Main()->ArranqueFallido);
     EXPECT_NE(esquema(), anterior) << "brought up to date";
-    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N, SUM(Importe) AS S FROM [Documentos()]", "S"), "2001000");
+    EXPECT_EQ(arranque::Valor("SELECT SUM(Importe) AS S FROM [Documentos()]", "S"), "2001000");
     EXPECT_EQ(arranque::Valor("SELECT Ref_interna FROM [Documentos()] WHERE Id_documento=2000", "Ref_interna"),
               "R2000");
 }
@@ -366,10 +372,7 @@ TEST(Arranque, AStartThatCannotBringAnEarlierDatabaseUpToDateSaysSoAndEnds)
 TEST(Arranque, AStartWaitsForAnotherCopysWriteToBringAnEarlierDatabaseUpToDate)
 {
     Carpeta carpeta;
-    ASSERT_TRUE(RecuperaBDCifrada(carpeta.BD(), kPasswordBD));
-    ASSERT_EQ(basedatos::open(carpeta.BD(), kPasswordBD), 0);
-    std::string error;
-    ASSERT_TRUE(basedatos::makeEarlier(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(BaseAnterior(carpeta));
     VASQ_CloseDB();
     copias::Copia otra(carpeta.BD());
     ASSERT_EQ(otra.Pide("retiene 7000"), "ok");
