@@ -84,7 +84,7 @@ std::string Columnas(const std::string &tabla)
 }
 
 // Runs a statement of the upgrade; codigo receives its failure's code.
-bool Escribe(const std::string &sql, int &codigo)
+bool Ejecuta(const std::string &sql, int &codigo)
 {
     int filas = 0;
     return DBExecSQL(sql, filas, &codigo).empty();
@@ -94,7 +94,7 @@ bool Escribe(const std::string &sql, int &codigo)
 bool EjecutaDesde(const std::vector<std::string> &definicion, size_t desde, int &codigo)
 {
     for (size_t i = desde; i < definicion.size(); ++i)
-        if (!Escribe(definicion[i], codigo))
+        if (!Ejecuta(definicion[i], codigo))
             return false;
     return true;
 }
@@ -106,7 +106,7 @@ bool Reconstruye(const std::string &tabla, const std::vector<std::string> &defin
     if (Columnas(tabla).empty())
         return EjecutaDesde(definicion, 0, codigo);
     const std::string nombre = "[" + tabla + "]", anterior = std::string("[") + kAnterior + "]";
-    const auto ejecuta = [&codigo](const std::string &sql) { return Escribe(sql, codigo); };
+    const auto ejecuta = [&codigo](const std::string &sql) { return Ejecuta(sql, codigo); };
     if (!ejecuta("ALTER TABLE " + nombre + " RENAME TO " + anterior + ";") || !ejecuta(definicion.front()))
         return false;
     const std::string columnas = Columnas(kAnterior);
@@ -159,7 +159,7 @@ bool _multiuser::ActualizaEsquema(int *codigo)
         // The first write takes the write lock: what follows sees what a copy that started at
         // the same time may have done meanwhile.
         for (const char *disparador : kDisparadores)
-            if (!Escribe(std::string("DROP TRIGGER IF EXISTS [") + disparador + "];", codigo))
+            if (!Ejecuta(std::string("DROP TRIGGER IF EXISTS [") + disparador + "];", codigo))
                 return false;
         for (const std::string &tabla : Desfasadas(esquema))
             if (!Reconstruye(tabla, Definicion(esquema, tabla), codigo))
