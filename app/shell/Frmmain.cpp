@@ -470,11 +470,9 @@ bool TFormMain::PoneAlDiaBaseDatos()
     if (App().Multiuser->ActualizaBaseDatos(&codigo))
         return true;
     VASQ_CloseDB();
-    const int primario = codigo > VASQ_ENGINE_ERROR_BASE ? VASQ_ENGINE_PRIMARY(codigo) : 0;
-    const bool lleno = primario == VASQ_PRIMARY_FULL;
-    const int porque = lleno ? 916 : primario == VASQ_PRIMARY_BUSY ? 1072 : 1073;
-    CajaMensaje(FormateaTexto(::Idioma.GetTexto(1070), PathBD, ::Idioma.GetTexto(porque),
-                              ::Idioma.GetTexto(lleno ? 1071 : 1074)),
+    const bool lleno = codigo > VASQ_ENGINE_ERROR_BASE && VASQ_ENGINE_PRIMARY(codigo) == VASQ_PRIMARY_FULL;
+    CajaMensaje(FormateaTexto(::Idioma.GetTexto(1070), PathBD, ::Idioma.GetTexto(lleno ? 916 : 1072),
+                              ::Idioma.GetTexto(lleno ? 1071 : 1085)),
                 ::Idioma.GetTexto(117), IconoMensaje::Error);
     return false;
 }
