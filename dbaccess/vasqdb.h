@@ -68,10 +68,12 @@ extern "C" {
 #define VASQ_ENGINE_ERROR_BASE 100000
 
 /* An engine code's primary result (SQLite's result code without its extended part), and
- * the ones a caller tells apart: a damaged file, a write refused for want of room (a full
- * disk, a quota or a file size limit, whatever the engine made of it), and a file that is
- * no database or not one under the password given. */
+ * the ones a caller tells apart: a write that waited for another running copy's write past
+ * the busy timeout, a damaged file, a write refused for want of room (a full disk, a quota
+ * or a file size limit, whatever the engine made of it), and a file that is no database or
+ * not one under the password given. */
 #define VASQ_ENGINE_PRIMARY(code) (((code) - VASQ_ENGINE_ERROR_BASE) & 0xFF)
+#define VASQ_PRIMARY_BUSY    5
 #define VASQ_PRIMARY_CORRUPT 11
 #define VASQ_PRIMARY_FULL    13
 #define VASQ_PRIMARY_NOTADB  26

@@ -64,8 +64,10 @@ using FilaCallback = std::function<void(char *fila, char *seguir, int total)>;
 std::string DBGetData(std::string_view sql, const FilaCallback &callback);
 
 // Runs a statement; filas receives the rows it changed (0 on failure). Returns the empty
-// text or the error text, logged with the SQL after "  Detalle SQL: ".
-std::string DBExecSQL(std::string_view sql, int &filas);
+// text or the error text, logged with the SQL after "  Detalle SQL: ". codigo, when given,
+// receives vasqdb's code of the failure (1 when the text could not be normalised), 0 when
+// it ran.
+std::string DBExecSQL(std::string_view sql, int &filas, int *codigo = nullptr);
 
 // A statement of the bulk runs: prepared once, then run row after row with its values bound
 // in order, instead of an SQL text per row. A text value is stored as the same statement

@@ -228,22 +228,25 @@ std::string DBGetData(std::string_view sql, const FilaCallback &callback)
     }
 }
 
-std::string DBExecSQL(std::string_view sql, int &filas)
+std::string DBExecSQL(std::string_view sql, int &filas, int *codigo)
 {
     Inactividad.Reinicia();
     filas = 0;
-    std::string texto(sql);
+    int resultado = 1;
+    std::string texto(sql), error;
     try {
         NormalizaSQL(texto);
-        const int codigo = VASQ_ExecSQL(texto.c_str(), &filas);
-        if (codigo != 0) {
+        resultado = VASQ_ExecSQL(texto.c_str(), &filas);
+        if (resultado != 0) {
             filas = 0;
-            return Registra("[ vasqdb::VASQ_ExecSQL ] ", ErrorLibreria(codigo), "  Detalle SQL: ", texto);
+            error = Registra("[ vasqdb::VASQ_ExecSQL ] ", ErrorLibreria(resultado), "  Detalle SQL: ", texto);
         }
     } catch (const std::exception &e) {
-        return Registra("[ vasqdb::VASQ_ExeqSQL ] ", e.what());
+        error = Registra("[ vasqdb::VASQ_ExeqSQL ] ", e.what());
     }
-    return {};
+    if (codigo)
+        *codigo = resultado;
+    return error;
 }
 
 SentenciaSQL::SentenciaSQL(std::string sql)

@@ -78,6 +78,10 @@ constexpr int kIntervaloPasada = 2000; // ms
 constexpr int kVentanaBarrido = 20 * kIntervaloPasada / 1000; // s
 constexpr int kSegundosDia = 24 * 60 * 60;
 
+// The exit's tries to release this copy: a write of another copy (a send, a maintenance
+// command) holds the database for seconds.
+constexpr int kIntentosSalida = 3;
+
 // The path with its extension (after the last "." of the file name) replaced.
 std::string CambiaExtension(const std::string &ruta, const char *extension)
 {
@@ -133,8 +137,6 @@ bool _multiuser::IniciaMultiusuario()
     m_pasadas = 19;
     m_horasBarrido.clear();
     m_numerosBarrido.clear();
-    ConvierteBaseDatos();
-    ActualizaEsquema();
     PathIni = GetAppPath() + "Orvanta.INI";
     const bool insertado = InsertaRegistro();
     m_timer.start();
@@ -146,7 +148,9 @@ bool _multiuser::FinMultiusuario()
     if (!Registrado)
         return true;
     m_timer.stop();
-    LiberaAplicacion(Num_Aplicacion);
+    // Each try waits for another copy's write up to the busy timeout.
+    for (int intento = 0; intento < kIntentosSalida && !LiberaAplicacion(Num_Aplicacion); ++intento) {
+    }
     Registrado = false;
 
     std::string fila;
@@ -196,23 +200,6 @@ bool _multiuser::Reciente(const std::string &hora) const
     return distancia <= kVentanaBarrido || distancia >= kSegundosDia - kVentanaBarrido;
 }
 
-// The shared locks a row names (TextoCompartidos); what does not read is left out.
-std::vector<std::pair<_multiuser::Nivel, int>> _multiuser::Compartidos(std::string_view texto)
-{
-    std::vector<std::pair<Nivel, int>> bloqueos;
-    while (!texto.empty()) {
-        const size_t fin = std::min(texto.find(';'), texto.size());
-        const std::string_view uno = texto.substr(0, fin);
-        const size_t dos = uno.find(':');
-        const int nivel = dos == std::string_view::npos ? -1 : Entero(uno.substr(0, dos), -1);
-        const int id = dos == std::string_view::npos ? 0 : Entero(uno.substr(dos + 1), 0);
-        if (nivel >= int(Nivel::Usuario) && nivel <= int(Nivel::Librado) && id > 0)
-            bloqueos.emplace_back(Nivel(nivel), id);
-        texto.remove_prefix(std::min(fin + 1, texto.size()));
-    }
-    return bloqueos;
-}
-
 bool _multiuser::LiberaAplicacion(int numAplicacion)
 {
     std::string fila;
@@ -220,31 +207,24 @@ bool _multiuser::LiberaAplicacion(int numAplicacion)
         return false;
     // Whoever deletes the row releases what it names, once, in the same transaction.
     Atomica atomica(*this);
-    if (Ejecuta(FormatoSQL("DELETE * FROM [Aplicaciones()] WHERE Num_Aplicacion=%d;", numAplicacion)) > 0) {
+    const int borradas = Ejecuta(FormatoSQL("DELETE * FROM [Aplicaciones()] WHERE Num_Aplicacion=%d;", numAplicacion));
+    bool escrito = borradas >= 0;
+    if (borradas > 0) {
         auto registro = [&fila](const char *campo) { return Numero(fila, campo, 0); };
-        const int documento = registro("Reg_Documentos"), librado = registro("Reg_Librado"),
-                  remesa = registro("Reg_Remesa"), emisor = registro("Reg_Emisor"),
-                  presentador = registro("Reg_Presentador"), empresa = registro("Reg_Empresa"),
-                  usuario = registro("Reg_Usuario"), plantilla = registro("Reg_Plantilla"),
-                  login = registro("Id_UsuarioLogineado");
-        if (documento > 0)
-            Decrementa(Nivel::Documento, documento);
-        if (librado > 0)
-            Decrementa(Nivel::Librado, librado, true);
-        const std::pair<Nivel, int> niveles[] = {{Nivel::Remesa, remesa},           {Nivel::Emisor, emisor},
-                                                 {Nivel::Presentador, presentador}, {Nivel::Empresa, empresa},
-                                                 {Nivel::Usuario, usuario}};
-        for (const auto &[nivel, id] : niveles)
-            if (id > 0)
-                Decrementa(nivel, id);
-        if (plantilla > 0)
-            LiberaPlantilla(plantilla);
-        for (const auto &[nivel, id] : Compartidos(GetCampo("Reg_Compartidos", fila)))
-            Decrementa(nivel, id, nivel != Nivel::Librado);
-        if (login > 0)
-            Decrementa(Nivel::Usuario, login);
+        std::vector<Bloqueo> bloqueos = {
+            {Nivel::Documento, registro("Reg_Documentos"), true},   {Nivel::Librado, registro("Reg_Librado"), true},
+            {Nivel::Remesa, registro("Reg_Remesa"), true},          {Nivel::Emisor, registro("Reg_Emisor"), true},
+            {Nivel::Presentador, registro("Reg_Presentador"), true}, {Nivel::Empresa, registro("Reg_Empresa"), true},
+            {Nivel::Usuario, registro("Reg_Usuario"), true},        {Nivel::Plantilla, registro("Reg_Plantilla"), false}};
+        for (const char *campo : {"Reg_Compartidos", "Reg_Pendientes"})
+            for (const Bloqueo &b : LeeBloqueos(GetCampo(campo, fila)))
+                bloqueos.push_back(b);
+        bloqueos.push_back({Nivel::Usuario, registro("Id_UsuarioLogineado"), true});
+        for (const Bloqueo &b : bloqueos)
+            escrito = escrito && (b.id <= 0 || Decrementa(b.nivel, b.id, b.cadena) >= 0);
     }
-    atomica.Confirma();
+    if (!escrito || !atomica.Confirma())
+        return false;
     BorraAvisosLeidos();
     if (numAplicacion == Num_Aplicacion) {
         Id_UsuarioLogineado = 0;
@@ -252,36 +232,39 @@ bool _multiuser::LiberaAplicacion(int numAplicacion)
         Reg_Librado = Reg_Documentos = Reg_Plantilla = 0;
         Sel_Usuario = Sel_Empresa = Sel_Presentador = Sel_Emisor = Sel_Remesa = 0;
         m_compartidos.clear();
+        m_pendientes.clear();
+        m_porSeleccionar.reset();
     }
     return true;
 }
 
-void _multiuser::ConvierteBaseDatos()
+bool _multiuser::ConvierteBaseDatos(int *codigo)
 {
-    const std::string error = DBGetData("SELECT * FROM [Aplicaciones()]", [](char *, char *seguir, int) {
-        *seguir = 0;
-    });
-    if (error.empty())
-        return;
+    const auto convertida = [] {
+        return DBGetData("SELECT * FROM [Aplicaciones()]", [](char *, char *seguir, int) { *seguir = 0; }).empty();
+    };
+    if (convertida())
+        return true;
     if (CajaMensaje(Idioma.GetTexto(661), Idioma.GetTexto(6), IconoMensaje::Informacion, BotonesMensaje::SiNo) ==
             RespuestaSi &&
         Host.GetPathBD)
         GuardaCopiaAntigua(Host.GetPathBD());
 
-    bool correcta = VASQ_BeginTrans() == 0;
-    for (const char *sql : kConversion) {
-        int filas = 0;
-        if (!correcta || !DBExecSQL(sql, filas).empty()) {
-            correcta = false;
-            break;
+    const int fallo = EnUnaTransaccion([](int &codigo) {
+        for (const char *sql : kConversion) {
+            int filas = 0;
+            if (!DBExecSQL(sql, filas, &codigo).empty())
+                return false;
         }
-    }
-    correcta = correcta && VASQ_CommitTrans() == 0;
-    if (!correcta) {
-        VASQ_Rollback();
-        VASQ_GetLastErrorCodeID();
-        WriteLog("[ Multiuser::ConvierteBaseDatos ] La base de datos no se ha transformado");
-    }
+        return true;
+    });
+    // A copy started at the same time may have converted it meanwhile.
+    if (fallo == 0 || convertida())
+        return true;
+    WriteLog("[ Multiuser::ConvierteBaseDatos ] La base de datos no se ha transformado");
+    if (codigo)
+        *codigo = fallo;
+    return false;
 }
 
 // ---- The coordination loop ----
@@ -308,6 +291,7 @@ void _multiuser::Execute()
     }
     if (Activo()) {
         ActualizaHora();
+        LiberaPendientes();
         if (m_pasadas >= 19) {
             BarridoAplicaciones();
             m_pasadas = 0;

@@ -19,7 +19,9 @@
 // lock or unlock and the rewrite of the copy's row that names its records and its own
 // shared locks are written in one transaction of the second connection: a copy that dies
 // halfway leaves neither, so the row always names what the copy holds and a sweep
-// releases exactly that.
+// releases exactly that. A lock given up while the database does not let it go down
+// (another copy's write keeps it waiting) is owed: the row names it among the pending
+// ones, and it goes down at the next chance (the next unlock, or the next pass).
 //
 // The locks, the heartbeat, the notices and the sweep run unlogged on vasqdb's second
 // connection (C_Exec) and its direct queries (VASQ_GetData), outside any transaction, so
@@ -34,7 +36,7 @@
 #include <QTime>
 #include <QTimer>
 #include <functional>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,15 +93,17 @@ public:
 
     // ---- Registry (main thread; start-up and shut-down) ----
 
-    // Registers this copy, once the database is open: converts an older database (see
-    // ConvierteBaseDatos and ActualizaEsquema), sets PathIni to Orvanta.INI in the program folder, inserts this
+    // Registers this copy, once the database is open and at this version (see
+    // ActualizaBaseDatos): sets PathIni to Orvanta.INI in the program folder, inserts this
     // copy's row with the current time through the logged SQL layer, takes this
     // connection's new key as Num_Aplicacion (0 when the insert failed) and starts the
     // 2-second timer. True when the row was inserted. No lock is reset, no notice deleted.
     bool IniciaMultiusuario();
 
     // Unregisters this copy at exit: stops the timer, releases this copy's locks by its row
-    // and deletes the row (LiberaAplicacion), forgets its records, then counts the
+    // and deletes the row (LiberaAplicacion, tried again when it had to wait for another
+    // copy's write; a row it could not delete stays for the others' sweep, naming every
+    // lock the copy held), forgets its records, then counts the
     // remaining rows. Only when the count reads 0 (this was certainly the last copy) every
     // Block of the nine shared tables is set to 0 and every notice deleted. True when the
     // copy was not registered or was the last one; false when other copies remain or the
@@ -117,33 +121,41 @@ public:
 
     // Releases the copy numAplicacion (a dead one, or this one at exit): reads its row,
     // deletes it, and only when this call deleted it (so that two sweeping copies never
-    // both release it) lowers the Block of each record and shared lock the row names, with
-    // its chain.
+    // both release it) lowers the Block of each record, shared lock and pending release
+    // the row names, with its chain, all in one transaction.
     // The lowering never touches this object's own records or row. For this copy's own
-    // number the records and the selection are then forgotten. False when the row could
-    // not be read (tried again at the next sweep); true otherwise.
+    // number the records, the selection and what it owed are then forgotten. False when
+    // the row could not be read or the release not written (tried again at the next sweep);
+    // true otherwise.
     bool LiberaAplicacion(int numAplicacion);
+
+    // Brings a database of an earlier build to this version, at the start before this copy
+    // registers: ConvierteBaseDatos, then ActualizaEsquema. True when the database is at
+    // this version; else it is as it was and codigo (when given) receives vasqdb's code of
+    // the failure (the engine's code of the write that failed, 1 for any other).
+    bool ActualizaBaseDatos(int *codigo = nullptr);
 
     // Converts a database made before multi-user support, once, when [Aplicaciones()]
     // cannot be read: asks text 661 (Yes/No); on Yes renames the scrambled copy (Host's
     // GetPathBD with extension ".mcr") to ".bak" unless a ".bak" exists; then, with either
     // answer, creates [Aplicaciones()] and [Actualizaciones()] and adds Block (0 in every
-    // row) to the nine shared tables, in one transaction committed only when every
-    // statement succeeded (else rolled back and logged: the question comes again at the
-    // next start). Called by IniciaMultiusuario.
-    void ConvierteBaseDatos();
+    // row) to the nine shared tables, in one transaction (EnUnaTransaccion) committed only
+    // when every statement succeeded (else rolled back and logged: the question comes again
+    // at the next start). True when the database has [Aplicaciones()] (converted now, before,
+    // or by another copy meanwhile); else codigo receives the failure's code.
+    bool ConvierteBaseDatos(int *codigo = nullptr);
 
     // Brings a database made by an earlier build to the shipped definition of the tables
     // that changed since (amounts checked without triggers): each such table is rebuilt with
     // its rows, indexes and next key, and a table added since is created, all in one
-    // transaction, rolled back and logged on any failure (the database keeps working as it
-    // was; the next start tries again). Returns true when the database has the shipped
-    // definitions. Called by IniciaMultiusuario.
-    static bool ActualizaEsquema();
+    // transaction (EnUnaTransaccion), rolled back and logged on any failure (the database
+    // stays as it was; the next start tries again). Returns true when the database has the
+    // shipped definitions; else codigo receives the failure's code.
+    static bool ActualizaEsquema(int *codigo = nullptr);
 
-    // Rewrites this copy's row from the members (logged-in user, the Reg_ records and the
-    // shared locks): 1 when written, 0 when the copy has no row (taken for dead), -1 when
-    // the statement failed.
+    // Rewrites this copy's row from the members (logged-in user, the Reg_ records, the
+    // shared locks and the pending releases): 1 when written, 0 when the copy has no row
+    // (taken for dead), -1 when the statement failed.
     int GuardaRegistros();
 
     // ---- The coordination loop ----
@@ -153,7 +165,8 @@ public:
     // beats, so that a copy waiting for its user is never taken for dead): one tick of
     // inactivity (also while paused); unless Pausado: heartbeat, the time-out call when
     // TiempoInactividad * 30 <= ticks, heartbeat; then, still registered and not paused:
-    // heartbeat, the sweep at the first pass and every 20th, and the notice read.
+    // heartbeat, the pending releases and selection (LiberaPendientes), the sweep at the
+    // first pass and every 20th, and the notice read.
     void Execute();
 
     // The heartbeat (nothing while paused or unregistered): writes the current time
@@ -205,21 +218,28 @@ public:
     bool BloqueaDocumento(int id, bool compartido);
     bool BloqueaLibrado(int id, bool compartido);
 
-    // Desbloquea...: lowers the row's Block while above 0 and, when it changed, the chain
-    // above it; then forgets one shared lock of this id when conservar or when the id is
+    // Every unlock below (the tree selection's and the login's too) gives its lock up
+    // through one release (Suelta): the row's Block lowered while above 0 and, when it
+    // changed, the chain above it, with the rewrite of this copy's row, in one transaction
+    // that also lowers what earlier unlocks owe. The lock is forgotten either way; when the
+    // database does not let it go down now (another copy's write keeps it waiting past the
+    // busy timeout, or a write fails), it is owed: named in the row among the pending
+    // releases from the row's next rewrite on (until then the row names it where it was),
+    // lowered at the next unlock or pass, never forgotten.
+    //
+    // Desbloquea...: forgets one shared lock of this id when conservar or when the id is
     // not the record; else, unless conservar, forgets the record when it is this id (and
-    // the selection when it is the same record); rewrites the row. Always true.
+    // the selection when it is the same record). Always true.
     bool DesbloqueaUsuario(int id, bool conservar);
     bool DesbloqueaEmpresa(int id, bool conservar);
     bool DesbloqueaPresentador(int id, bool conservar);
     bool DesbloqueaEmisor(int id, bool conservar);
     bool DesbloqueaRemesa(int id, bool conservar);
-    // When the bill's counter changed, its batch chain and its drawee are released and the
-    // record forgotten. Always true.
+    // Releases the bill's batch chain and its drawee with it, and forgets the record.
+    // Always true.
     bool DesbloqueaDocumento(int id);
-    // True when the drawee's counter changed; with cadena also releases its issuer chain
-    // and forgets the record, without it forgets a shared lock of the drawee. The row is
-    // rewritten when the counter changed.
+    // True when the drawee's counter went down now; with cadena also releases its issuer
+    // chain and forgets the record, without it forgets a shared lock of the drawee.
     bool DesbloqueaLibrado(int id, bool cadena);
 
     // BLOQUEO_LIBRE (Block 0), BLOQUEO_PROPIO (above 0 and this copy's record of that
@@ -237,7 +257,7 @@ public:
 
     // A template and all its items: Block set to 1 only from 0. Locking first releases
     // this copy's previous template; true when the template was locked (it becomes
-    // Reg_Plantilla). The unlock is true when the template's flag was cleared.
+    // Reg_Plantilla). The unlock is true when the template's flag was cleared now.
     bool BloqueaPlantilla(int id);
     bool DesbloqueaPlantilla(int id);
 
@@ -250,14 +270,17 @@ public:
 
     // The tree selection: at most one selected record (with its chain) at a time.
     // Selecciona...: releases the previous selection, takes a shared lock of the id and,
-    // when taken, makes it the level's record and selection; rewrites the row; true.
+    // when taken, makes it the level's record and selection; rewrites the row; true. When
+    // the database does not let the release or the lock through now, the lock is taken at
+    // the next pass that it lets through (unless the selection changed meanwhile).
     bool SeleccionaUsuario(int id);
     bool SeleccionaEmpresa(int id);
     bool SeleccionaPresentador(int id);
     bool SeleccionaEmisor(int id);
     bool SeleccionaRemesa(int id);
     // Releases the selected record of each level (keeping the chain's records), forgets
-    // records and selection of those levels, rewrites the row.
+    // records and selection of those levels (and a selection still to take), rewrites the
+    // row.
     void LiberaSeleccion();
 
     // Posts a change notice of the level (NivelActualizacion) and id for the other copies,
@@ -268,24 +291,42 @@ public:
     // stops it); Pausado is set and cleared by the main window around maintenance.
 
 private:
-    enum class Nivel { Usuario, Empresa, Presentador, Emisor, Remesa, Documento, Librado };
+    // The levels of the lock counters; a template's lock is a flag, not a counter.
+    enum class Nivel { Usuario, Empresa, Presentador, Emisor, Remesa, Documento, Librado, Plantilla };
+    // A counter this copy holds: its level, its id, and whether the chain above it goes
+    // with it (all but a drawee's shared lock; a template has none).
+    struct Bloqueo {
+        Nivel nivel;
+        int id;
+        bool cadena;
+        bool operator==(const Bloqueo &) const = default;
+    };
     class Atomica;
 
     bool Bloquea(Nivel nivel, int id, bool exclusivo);
     bool Desbloquea(Nivel nivel, int id, bool conservar);
+    bool Suelta(const std::vector<Bloqueo> &sueltos, const std::function<void()> &olvida);
     bool Selecciona(Nivel nivel, int id);
+    void LiberaPendientes();
     int GetBloqueo(Nivel nivel, int id);
-    bool Incrementa(Nivel nivel, int id, bool exclusivo, bool cadena = true);
-    bool Decrementa(Nivel nivel, int id, bool cadena = true);
-    bool TomaPlantilla(int id);
-    bool LiberaPlantilla(int id);
+    // 1 when the counter changed, 0 when refused or no such row, -1 when a statement failed.
+    int Incrementa(Nivel nivel, int id, bool exclusivo, bool cadena = true);
+    int Decrementa(Nivel nivel, int id, bool cadena = true);
+    int TomaPlantilla(int id);
+    int LiberaPlantilla(int id);
     int *Registro(Nivel nivel);
     int *Seleccion(Nivel nivel);
     void OlvidaRegistro(Nivel nivel, int id);
     void OlvidaBloqueo(Nivel nivel, int id, bool conservar);
-    std::string TextoCompartidos() const;
-    static std::vector<std::pair<Nivel, int>> Compartidos(std::string_view texto);
+    static std::string TextoBloqueos(const std::vector<Bloqueo> &bloqueos);
+    static std::vector<Bloqueo> LeeBloqueos(std::string_view texto);
     bool InsertaRegistro();
+    // Runs escribe in one transaction of the main connection (its statements through the
+    // logged SQL layer, each leaving its failure's code in codigo), committed only when it
+    // gives true, else rolled back. While it failed waiting for another copy's write past
+    // the busy timeout it is tried again, for up to a minute. 0 when committed, else the
+    // failure's code (1 when escribe gave none).
+    static int EnUnaTransaccion(const std::function<bool(int &codigo)> &escribe);
     void RecuperaBloqueos();
     void BorraAvisosLeidos();
     bool Reciente(const std::string &hora) const;
@@ -293,8 +334,13 @@ private:
     bool Activo() const { return Registrado && !Pausado; }
 
     // The shared locks taken through Bloquea... (not those of a chain, the selection or the
-    // login, which the records name), each with its level; the row names them.
-    std::multiset<std::pair<Nivel, int>> m_compartidos;
+    // login, which the records name); the row names them (Reg_Compartidos).
+    std::vector<Bloqueo> m_compartidos;
+    // The locks given up that the database did not let go down yet; the row names them
+    // (Reg_Pendientes).
+    std::vector<Bloqueo> m_pendientes;
+    // The tree selection whose lock the database did not let through yet.
+    std::optional<std::pair<Nivel, int>> m_porSeleccionar;
     QTimer m_timer;
     bool m_enPaso = false; // re-entrancy guard of Execute
     int m_pasadas = 19;    // passes since the last sweep; the first pass sweeps
@@ -303,7 +349,7 @@ private:
     std::function<QTime()> m_reloj; // the heartbeat's clock; the system clock when unset
     QElapsedTimer m_latido;         // since the last heartbeat
 
-    friend class MultiuserPrueba; // the tests' clock
+    friend class MultiuserPrueba; // the tests' clock and what a copy owes
 };
 
 // Pauses the coordination m (none when null) while the object lives, for a long run that

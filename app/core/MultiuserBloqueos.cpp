@@ -6,6 +6,8 @@
 #include "MultiuserSQL.h"
 #include "vasqdb.h"
 
+#include <algorithm>
+
 using namespace multiusersql;
 
 namespace {
@@ -74,7 +76,7 @@ Padres LeePadres(const DefNivel &def, bool esDocumento, int id)
 // ---- One lock operation ----
 
 _multiuser::Atomica::Atomica(_multiuser &m)
-    : m_m(m), m_compartidosAntes(m.m_compartidos), m_abierta(C_BeginTrans() == 0)
+    : m_m(m), m_compartidosAntes(m.m_compartidos), m_pendientesAntes(m.m_pendientes), m_abierta(C_BeginTrans() == 0)
 {
     for (size_t i = 0; i < m_antes.size(); ++i)
         m_antes[i] = m_m.*kMiembros[i];
@@ -95,6 +97,7 @@ void _multiuser::Atomica::Deshaz()
     for (size_t i = 0; i < m_antes.size(); ++i)
         m_m.*kMiembros[i] = m_antes[i];
     m_m.m_compartidos = m_compartidosAntes;
+    m_m.m_pendientes = m_pendientesAntes;
 }
 
 bool _multiuser::Atomica::Confirma()
@@ -108,20 +111,6 @@ bool _multiuser::Atomica::ConfirmaTomada()
     return m_abierta && (m_m.Num_Aplicacion == 0 || m_m.GuardaRegistros() > 0) && Confirma();
 }
 
-bool _multiuser::Atomica::ConfirmaSoltada(const std::function<void()> &olvida)
-{
-    if (!m_abierta)
-        return false;
-    const int fila = m_m.Num_Aplicacion == 0 ? 1 : m_m.GuardaRegistros();
-    if (fila > 0)
-        return Confirma();
-    if (fila == 0) {
-        Deshaz();
-        olvida();
-    }
-    return false;
-}
-
 int *_multiuser::Registro(Nivel nivel)
 {
     switch (nivel) {
@@ -132,6 +121,7 @@ int *_multiuser::Registro(Nivel nivel)
     case Nivel::Remesa: return &Reg_Remesa;
     case Nivel::Documento: return &Reg_Documentos;
     case Nivel::Librado: return &Reg_Librado;
+    case Nivel::Plantilla: return &Reg_Plantilla;
     }
     return nullptr;
 }
@@ -160,7 +150,8 @@ void _multiuser::OlvidaRegistro(Nivel nivel, int id)
 // unlock keeps the record or id is not the record; else the record, unless conservar.
 void _multiuser::OlvidaBloqueo(Nivel nivel, int id, bool conservar)
 {
-    const auto compartido = m_compartidos.find({nivel, id});
+    const auto compartido = std::find_if(m_compartidos.begin(), m_compartidos.end(),
+                                         [&](const Bloqueo &b) { return b.nivel == nivel && b.id == id; });
     if (compartido != m_compartidos.end() && (conservar || *Registro(nivel) != id))
         m_compartidos.erase(compartido);
     else if (!conservar)
@@ -169,54 +160,71 @@ void _multiuser::OlvidaBloqueo(Nivel nivel, int id, bool conservar)
 
 // One level's counter and, when it rose, the shared locks of the chain above it (a
 // bill's drawee takes none; a drawee takes its issuer's only with cadena).
-bool _multiuser::Incrementa(Nivel nivel, int id, bool exclusivo, bool cadena)
+int _multiuser::Incrementa(Nivel nivel, int id, bool exclusivo, bool cadena)
 {
+    if (nivel == Nivel::Plantilla)
+        return TomaPlantilla(id);
     const DefNivel &def = kNiveles[int(nivel)];
     const Padres p = LeePadres(def, nivel == Nivel::Documento, id);
-    if (Ejecuta(FormatoSQL(def.incremento, id) + (exclusivo ? " AND Block=0;" : ";")) < 1)
-        return false;
+    const int filas = Ejecuta(FormatoSQL(def.incremento, id) + (exclusivo ? " AND Block=0;" : ";"));
+    if (filas < 1)
+        return filas;
+    int resultado = 1;
+    const auto sube = [&](Nivel padre, int idPadre, bool suCadena = true) {
+        if (Incrementa(padre, idPadre, false, suCadena) < 0)
+            resultado = -1;
+    };
     switch (nivel) {
     case Nivel::Usuario: break;
-    case Nivel::Empresa: Incrementa(Nivel::Usuario, p.padre, false); break;
-    case Nivel::Presentador: Incrementa(Nivel::Empresa, p.padre, false); break;
-    case Nivel::Emisor: Incrementa(Nivel::Presentador, p.padre, false); break;
-    case Nivel::Remesa: Incrementa(Nivel::Emisor, p.padre, false); break;
+    case Nivel::Empresa: sube(Nivel::Usuario, p.padre); break;
+    case Nivel::Presentador: sube(Nivel::Empresa, p.padre); break;
+    case Nivel::Emisor: sube(Nivel::Presentador, p.padre); break;
+    case Nivel::Remesa: sube(Nivel::Emisor, p.padre); break;
     case Nivel::Documento:
-        Incrementa(Nivel::Remesa, p.padre, false);
-        Incrementa(Nivel::Librado, p.librado, false, false);
+        sube(Nivel::Remesa, p.padre);
+        sube(Nivel::Librado, p.librado, false);
         break;
     case Nivel::Librado:
         if (cadena)
-            Incrementa(Nivel::Emisor, p.padre, false);
+            sube(Nivel::Emisor, p.padre);
         break;
+    case Nivel::Plantilla: break;
     }
-    return true;
+    return resultado;
 }
 
 // The mirror of Incrementa: when the counter fell, the same chain falls.
-bool _multiuser::Decrementa(Nivel nivel, int id, bool cadena)
+int _multiuser::Decrementa(Nivel nivel, int id, bool cadena)
 {
+    if (nivel == Nivel::Plantilla)
+        return LiberaPlantilla(id);
     const DefNivel &def = kNiveles[int(nivel)];
     const Padres p = LeePadres(def, nivel == Nivel::Documento, id);
-    const std::string sql = FormatoSQL(def.decremento, id);
-    if (Ejecuta(sql) < 1)
-        return false;
+    const int filas = Ejecuta(FormatoSQL(def.decremento, id));
+    if (filas < 1)
+        return filas;
+    int resultado = 1;
+    const auto baja = [&](Nivel padre, int idPadre, bool suCadena = true) {
+        if (Decrementa(padre, idPadre, suCadena) < 0)
+            resultado = -1;
+    };
     switch (nivel) {
     case Nivel::Usuario: break;
-    case Nivel::Empresa: Decrementa(Nivel::Usuario, p.padre); break;
-    case Nivel::Presentador: Decrementa(Nivel::Empresa, p.padre); break;
-    case Nivel::Emisor: Decrementa(Nivel::Presentador, p.padre); break;
-    case Nivel::Remesa: Decrementa(Nivel::Emisor, p.padre); break;
+    case Nivel::Empresa: baja(Nivel::Usuario, p.padre); break;
+    case Nivel::Presentador: baja(Nivel::Empresa, p.padre); break;
+    case Nivel::Emisor: baja(Nivel::Presentador, p.padre); break;
+    case Nivel::Remesa: baja(Nivel::Emisor, p.padre); break;
     case Nivel::Documento:
-        Decrementa(Nivel::Remesa, p.padre);
-        Decrementa(Nivel::Librado, p.librado, false);
+        baja(Nivel::Remesa, p.padre);
+        baja(Nivel::Librado, p.librado, false);
         break;
     case Nivel::Librado:
         if (cadena)
-            Decrementa(Nivel::Emisor, p.padre);
+            baja(Nivel::Emisor, p.padre);
         break;
+    case Nivel::Plantilla: break;
     }
-    return true;
+    return resultado;
 }
 
 bool _multiuser::Bloquea(Nivel nivel, int id, bool exclusivo)
@@ -236,24 +244,57 @@ bool _multiuser::Bloquea(Nivel nivel, int id, bool exclusivo)
         if (int *sel = Seleccion(nivel); sel && *sel == anterior)
             *sel = 0;
     }
+    // The level's record is this lock's now, not a selection still to take.
+    if (exclusivo && m_porSeleccionar && m_porSeleccionar->first == nivel)
+        m_porSeleccionar.reset();
     Atomica atomica(*this);
-    if (!Incrementa(nivel, id, exclusivo, nivel != Nivel::Librado || exclusivo))
+    if (Incrementa(nivel, id, exclusivo, nivel != Nivel::Librado || exclusivo) < 1)
         return false;
     if (exclusivo)
         registro = id;
     else
-        m_compartidos.insert({nivel, id});
+        m_compartidos.push_back({nivel, id, nivel != Nivel::Librado});
     return atomica.ConfirmaTomada();
 }
 
 bool _multiuser::Desbloquea(Nivel nivel, int id, bool conservar)
 {
-    Atomica atomica(*this);
-    const auto olvida = [&] { OlvidaBloqueo(nivel, id, conservar); };
-    if (Decrementa(nivel, id))
-        olvida();
-    atomica.ConfirmaSoltada(olvida);
+    Suelta({{nivel, id, true}}, [&] { OlvidaBloqueo(nivel, id, conservar); });
     return true;
+}
+
+// The one release of every unlock: what earlier releases owe and the locks of sueltos go
+// down, each with its chain, and the row is rewritten without them, in one transaction;
+// olvida forgets sueltos' locks. When that cannot be written now (the database kept this
+// copy waiting for another copy's write, or refused a write), nothing went down: sueltos
+// are forgotten all the same and owed with the rest, for the row's next rewrite to name
+// and the next release to lower. When the row is gone, the sweep that took this copy for
+// dead released all it named: nothing is owed. True when the first of sueltos went down.
+bool _multiuser::Suelta(const std::vector<Bloqueo> &sueltos, const std::function<void()> &olvida)
+{
+    Atomica atomica(*this);
+    const std::vector<Bloqueo> debidos = std::exchange(m_pendientes, {});
+    bool escrito = true;
+    int bajado = 0;
+    for (const Bloqueo &b : debidos)
+        escrito = escrito && Decrementa(b.nivel, b.id, b.cadena) >= 0;
+    for (size_t i = 0; escrito && i < sueltos.size(); ++i) {
+        const int r = Decrementa(sueltos[i].nivel, sueltos[i].id, sueltos[i].cadena);
+        escrito = r >= 0;
+        if (i == 0)
+            bajado = r;
+    }
+    olvida();
+    const int fila = !escrito ? -1 : Num_Aplicacion == 0 ? 1 : GuardaRegistros();
+    if (fila > 0 && atomica.Confirma())
+        return bajado > 0;
+    atomica.Deshaz();
+    olvida();
+    if (fila == 0)
+        m_pendientes.clear();
+    else
+        m_pendientes.insert(m_pendientes.end(), sueltos.begin(), sueltos.end());
+    return false;
 }
 
 int _multiuser::GetBloqueo(Nivel nivel, int id)
@@ -285,22 +326,13 @@ bool _multiuser::DesbloqueaRemesa(int id, bool conservar) { return Desbloquea(Ni
 
 bool _multiuser::DesbloqueaDocumento(int id)
 {
-    Atomica atomica(*this);
-    const auto olvida = [&] { OlvidaRegistro(Nivel::Documento, id); };
-    if (Decrementa(Nivel::Documento, id))
-        olvida();
-    atomica.ConfirmaSoltada(olvida);
+    Suelta({{Nivel::Documento, id, true}}, [&] { OlvidaRegistro(Nivel::Documento, id); });
     return true;
 }
 
 bool _multiuser::DesbloqueaLibrado(int id, bool cadena)
 {
-    Atomica atomica(*this);
-    const auto olvida = [&] { OlvidaBloqueo(Nivel::Librado, id, !cadena); };
-    const bool bajado = Decrementa(Nivel::Librado, id, cadena);
-    if (bajado)
-        olvida();
-    return atomica.ConfirmaSoltada(olvida) && bajado;
+    return Suelta({{Nivel::Librado, id, cadena}}, [&] { OlvidaBloqueo(Nivel::Librado, id, !cadena); });
 }
 
 int _multiuser::GetBloqueoUsuario(int id) { return GetBloqueo(Nivel::Usuario, id); }
@@ -323,20 +355,25 @@ bool _multiuser::RemesaCompartidaPorOtra(int id)
 
 // ---- Templates: Block is a flag on the template and on each of its items ----
 
-bool _multiuser::TomaPlantilla(int id)
+int _multiuser::TomaPlantilla(int id)
 {
-    if (Ejecuta(FormatoSQL("UPDATE [Plantillas( Datos )] SET Block=1 WHERE Id_plantilla=%d AND Block=0;", id)) < 1)
-        return false;
-    Ejecuta(FormatoSQL("UPDATE [Plantillas( Elementos )] SET Block=1 WHERE Id_plantilla=%d AND Block=0;", id));
-    return true;
+    const int filas =
+        Ejecuta(FormatoSQL("UPDATE [Plantillas( Datos )] SET Block=1 WHERE Id_plantilla=%d AND Block=0;", id));
+    if (filas < 1)
+        return filas;
+    return Ejecuta(FormatoSQL("UPDATE [Plantillas( Elementos )] SET Block=1 WHERE Id_plantilla=%d AND Block=0;", id)) < 0
+               ? -1
+               : 1;
 }
 
-bool _multiuser::LiberaPlantilla(int id)
+int _multiuser::LiberaPlantilla(int id)
 {
     const int filas =
         Ejecuta(FormatoSQL("UPDATE [Plantillas( Datos )] SET Block=0 WHERE Id_plantilla=%d AND Block>0;", id));
-    Ejecuta(FormatoSQL("UPDATE [Plantillas( Elementos )] SET Block=0 WHERE Id_plantilla=%d AND Block>0;", id));
-    return filas > 0;
+    if (filas < 0 ||
+        Ejecuta(FormatoSQL("UPDATE [Plantillas( Elementos )] SET Block=0 WHERE Id_plantilla=%d AND Block>0;", id)) < 0)
+        return -1;
+    return filas > 0 ? 1 : 0;
 }
 
 bool _multiuser::BloqueaPlantilla(int id)
@@ -344,7 +381,7 @@ bool _multiuser::BloqueaPlantilla(int id)
     if (Reg_Plantilla > 0)
         DesbloqueaPlantilla(Reg_Plantilla);
     Atomica atomica(*this);
-    if (!TomaPlantilla(id))
+    if (TomaPlantilla(id) < 1)
         return false;
     Reg_Plantilla = id;
     return atomica.ConfirmaTomada();
@@ -352,15 +389,10 @@ bool _multiuser::BloqueaPlantilla(int id)
 
 bool _multiuser::DesbloqueaPlantilla(int id)
 {
-    Atomica atomica(*this);
-    const auto olvida = [&] {
+    return Suelta({{Nivel::Plantilla, id, false}}, [&] {
         if (Reg_Plantilla == id)
             Reg_Plantilla = 0;
-    };
-    const bool liberada = LiberaPlantilla(id);
-    if (liberada)
-        olvida();
-    return atomica.ConfirmaSoltada(olvida) && liberada;
+    });
 }
 
 // ---- Login and selection ----
@@ -368,48 +400,58 @@ bool _multiuser::DesbloqueaPlantilla(int id)
 bool _multiuser::RegistraUsuarioLogin(int idUsuario)
 {
     Atomica atomica(*this);
-    const bool tomado = Incrementa(Nivel::Usuario, idUsuario, false);
+    const bool tomado = Incrementa(Nivel::Usuario, idUsuario, false) > 0;
     Id_UsuarioLogineado = idUsuario;
     return atomica.ConfirmaTomada() && tomado;
 }
 
 void _multiuser::DesbloqueaUsuarioLogin()
 {
-    Atomica atomica(*this);
-    const auto olvida = [this] { Id_UsuarioLogineado = 0; };
+    std::vector<Bloqueo> login;
     if (Id_UsuarioLogineado > 0)
-        Decrementa(Nivel::Usuario, Id_UsuarioLogineado);
-    olvida();
-    atomica.ConfirmaSoltada(olvida);
+        login.push_back({Nivel::Usuario, Id_UsuarioLogineado, true});
+    Suelta(login, [this] { Id_UsuarioLogineado = 0; });
 }
 
 void _multiuser::LiberaSeleccion()
 {
-    Atomica atomica(*this);
-    std::vector<std::pair<Nivel, int>> seleccion;
+    m_porSeleccionar.reset();
+    std::vector<Bloqueo> seleccion;
     for (Nivel nivel : {Nivel::Usuario, Nivel::Empresa, Nivel::Presentador, Nivel::Emisor, Nivel::Remesa})
         if (const int sel = *Seleccion(nivel); sel > 0)
-            seleccion.emplace_back(nivel, sel);
-    const auto olvida = [&] {
-        for (const auto &[nivel, sel] : seleccion)
-            OlvidaRegistro(nivel, sel);
-    };
-    for (const auto &[nivel, sel] : seleccion)
-        Decrementa(nivel, sel);
-    olvida();
-    atomica.ConfirmaSoltada(olvida);
+            seleccion.push_back({nivel, sel, true});
+    Suelta(seleccion, [&] {
+        for (const Bloqueo &b : seleccion)
+            OlvidaRegistro(b.nivel, b.id);
+    });
 }
 
 bool _multiuser::Selecciona(Nivel nivel, int id)
 {
     LiberaSeleccion();
-    Atomica atomica(*this);
-    if (Incrementa(nivel, id, false)) {
-        *Registro(nivel) = id;
-        *Seleccion(nivel) = id;
+    // While the release is owed the database is not letting this copy write: the new lock
+    // waits for the next pass instead of waiting for it again.
+    if (m_pendientes.empty()) {
+        Atomica atomica(*this);
+        const int tomado = Incrementa(nivel, id, false);
+        if (tomado > 0) {
+            *Registro(nivel) = id;
+            *Seleccion(nivel) = id;
+        }
+        if (tomado >= 0 && atomica.ConfirmaTomada())
+            return true;
     }
-    atomica.ConfirmaTomada();
+    m_porSeleccionar = {nivel, id};
     return true;
+}
+
+// At a pass: the selection still to take (whose release lowers what is owed), or what is owed.
+void _multiuser::LiberaPendientes()
+{
+    if (m_porSeleccionar)
+        Selecciona(m_porSeleccionar->first, m_porSeleccionar->second);
+    else if (!m_pendientes.empty())
+        Suelta({}, [] {});
 }
 
 bool _multiuser::SeleccionaUsuario(int id) { return Selecciona(Nivel::Usuario, id); }
@@ -424,18 +466,44 @@ int _multiuser::GuardaRegistros()
 {
     return Ejecuta(FormatoSQL("UPDATE [Aplicaciones()] SET Id_UsuarioLogineado=%d,Reg_Usuario=%d,Reg_Empresa=%d,"
                     "Reg_Presentador=%d,Reg_Emisor=%d,Reg_Remesa=%d,Reg_Librado=%d,Reg_Documentos=%d,"
-                    "Reg_Plantilla=%d,Reg_Compartidos='%s' WHERE Num_Aplicacion=%d",
+                    "Reg_Plantilla=%d,Reg_Compartidos='%s',Reg_Pendientes='%s' WHERE Num_Aplicacion=%d",
                     Id_UsuarioLogineado, Reg_Usuario, Reg_Empresa, Reg_Presentador, Reg_Emisor, Reg_Remesa,
-                    Reg_Librado, Reg_Documentos, Reg_Plantilla, TextoCompartidos().c_str(), Num_Aplicacion));
+                    Reg_Librado, Reg_Documentos, Reg_Plantilla, TextoBloqueos(m_compartidos).c_str(),
+                    TextoBloqueos(m_pendientes).c_str(), Num_Aplicacion));
 }
 
-// "nivel:id;" for each shared lock, the level as the number of Nivel.
-std::string _multiuser::TextoCompartidos() const
+// "nivel:id;" for each lock, the level as the number of Nivel, followed by ":1" before the
+// ";" for a drawee whose issuer's chain goes with it.
+std::string _multiuser::TextoBloqueos(const std::vector<Bloqueo> &bloqueos)
 {
     std::string texto;
-    for (const auto &[nivel, id] : m_compartidos)
-        texto += std::to_string(int(nivel)) + ":" + std::to_string(id) + ";";
+    for (const Bloqueo &b : bloqueos)
+        texto += std::to_string(int(b.nivel)) + ":" + std::to_string(b.id) +
+                 (b.nivel == Nivel::Librado && b.cadena ? ":1;" : ";");
     return texto;
+}
+
+// The locks of a TextoBloqueos text; what does not read is left out.
+std::vector<_multiuser::Bloqueo> _multiuser::LeeBloqueos(std::string_view texto)
+{
+    std::vector<Bloqueo> bloqueos;
+    while (!texto.empty()) {
+        const size_t fin = std::min(texto.find(';'), texto.size());
+        std::string_view uno = texto.substr(0, fin);
+        texto.remove_prefix(std::min(fin + 1, texto.size()));
+        const size_t dos = uno.find(':');
+        if (dos == std::string_view::npos)
+            continue;
+        const int nivel = Entero(uno.substr(0, dos), -1);
+        uno.remove_prefix(dos + 1);
+        const size_t tres = std::min(uno.find(':'), uno.size());
+        const int id = Entero(uno.substr(0, tres), 0);
+        if (nivel < int(Nivel::Usuario) || nivel > int(Nivel::Plantilla) || id <= 0)
+            continue;
+        const bool cadena = tres < uno.size() ? uno.substr(tres + 1) == "1" : Nivel(nivel) != Nivel::Librado;
+        bloqueos.push_back({Nivel(nivel), id, cadena});
+    }
+    return bloqueos;
 }
 
 // After a new registration: the sweep that declared this copy dead released every lock its
@@ -443,6 +511,8 @@ std::string _multiuser::TextoCompartidos() const
 // records this copy still holds, and write the records to the new row.
 void _multiuser::RecuperaBloqueos()
 {
+    // The sweep lowered what this copy owed, named by its row.
+    m_pendientes.clear();
     Atomica atomica(*this);
     if (Reg_Documentos > 0)
         Incrementa(Nivel::Documento, Reg_Documentos, false);
@@ -451,9 +521,9 @@ void _multiuser::RecuperaBloqueos()
     for (Nivel nivel : {Nivel::Remesa, Nivel::Emisor, Nivel::Presentador, Nivel::Empresa, Nivel::Usuario})
         if (const int id = *Registro(nivel); id > 0)
             Incrementa(nivel, id, false);
-    for (const auto &[nivel, id] : m_compartidos)
-        Incrementa(nivel, id, false, nivel != Nivel::Librado);
-    if (Reg_Plantilla > 0 && !TomaPlantilla(Reg_Plantilla))
+    for (const Bloqueo &b : m_compartidos)
+        Incrementa(b.nivel, b.id, false, b.cadena);
+    if (Reg_Plantilla > 0 && TomaPlantilla(Reg_Plantilla) < 1)
         Reg_Plantilla = 0;
     if (Id_UsuarioLogineado > 0)
         Incrementa(Nivel::Usuario, Id_UsuarioLogineado, false);

@@ -7,6 +7,7 @@
 #include "sqlscript.h"
 #include "vasqdb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 // The resources live in the program's static library, where nothing else references them;
@@ -21,6 +22,9 @@ static void IniciaDatos()
 }
 
 namespace {
+
+// Another copy starting at the same time may be bringing the same database up to date.
+constexpr qint64 kEsperaOtraCopia = 60000; // ms
 
 // Tables whose definition changed or that were added since the first builds, and the
 // triggers those had.
@@ -79,36 +83,38 @@ std::string Columnas(const std::string &tabla)
     return columnas;
 }
 
-bool Ejecuta(const std::string &sql)
+// Runs a statement of the upgrade; codigo receives its failure's code.
+bool Ejecuta(const std::string &sql, int &codigo)
 {
     int filas = 0;
-    return DBExecSQL(sql, filas).empty();
+    return DBExecSQL(sql, filas, &codigo).empty();
 }
 
-// The statements of definicion from the desde-th on.
-bool EjecutaDesde(const std::vector<std::string> &definicion, size_t desde)
+// The statements of definicion from the desde-th on; codigo receives a failure's code.
+bool EjecutaDesde(const std::vector<std::string> &definicion, size_t desde, int &codigo)
 {
     for (size_t i = desde; i < definicion.size(); ++i)
-        if (!Ejecuta(definicion[i]))
+        if (!Ejecuta(definicion[i], codigo))
             return false;
     return true;
 }
 
 // Rebuilds tabla under its shipped definition, keeping its rows and the next key; a column
 // the shipped definition adds takes its default. A table the database lacks is created.
-bool Reconstruye(const std::string &tabla, const std::vector<std::string> &definicion)
+bool Reconstruye(const std::string &tabla, const std::vector<std::string> &definicion, int &codigo)
 {
     if (Columnas(tabla).empty())
-        return EjecutaDesde(definicion, 0);
+        return EjecutaDesde(definicion, 0, codigo);
     const std::string nombre = "[" + tabla + "]", anterior = std::string("[") + kAnterior + "]";
-    if (!Ejecuta("ALTER TABLE " + nombre + " RENAME TO " + anterior + ";") || !Ejecuta(definicion.front()))
+    const auto ejecuta = [&codigo](const std::string &sql) { return Ejecuta(sql, codigo); };
+    if (!ejecuta("ALTER TABLE " + nombre + " RENAME TO " + anterior + ";") || !ejecuta(definicion.front()))
         return false;
     const std::string columnas = Columnas(kAnterior);
     return !columnas.empty() &&
-           Ejecuta("INSERT INTO " + nombre + " (" + columnas + ") SELECT " + columnas + " FROM " + anterior + ";") &&
-           Ejecuta("DELETE FROM sqlite_sequence WHERE name='" + tabla + "';") &&
-           Ejecuta(std::string("UPDATE sqlite_sequence SET name='") + tabla + "' WHERE name='" + kAnterior + "';") &&
-           Ejecuta("DROP TABLE " + anterior + ";") && EjecutaDesde(definicion, 1);
+           ejecuta("INSERT INTO " + nombre + " (" + columnas + ") SELECT " + columnas + " FROM " + anterior + ";") &&
+           ejecuta("DELETE FROM sqlite_sequence WHERE name='" + tabla + "';") &&
+           ejecuta(std::string("UPDATE sqlite_sequence SET name='") + tabla + "' WHERE name='" + kAnterior + "';") &&
+           ejecuta("DROP TABLE " + anterior + ";") && EjecutaDesde(definicion, 1, codigo);
 }
 
 // The tables whose stored definition is not the shipped one.
@@ -125,24 +131,50 @@ std::vector<std::string> Desfasadas(const std::vector<std::string> &esquema)
 
 } // namespace
 
-bool _multiuser::ActualizaEsquema()
+int _multiuser::EnUnaTransaccion(const std::function<bool(int &codigo)> &escribe)
+{
+    QElapsedTimer espera;
+    espera.start();
+    for (;;) {
+        int codigo = VASQ_BeginTrans();
+        if (codigo == 0 && escribe(codigo)) {
+            codigo = VASQ_CommitTrans();
+            if (codigo == 0)
+                return 0;
+        }
+        VASQ_Rollback();
+        VASQ_GetLastErrorCodeID();
+        const bool esperaba = codigo > VASQ_ENGINE_ERROR_BASE && VASQ_ENGINE_PRIMARY(codigo) == VASQ_PRIMARY_BUSY;
+        if (!esperaba || espera.hasExpired(kEsperaOtraCopia))
+            return codigo != 0 ? codigo : 1;
+    }
+}
+
+bool _multiuser::ActualizaEsquema(int *codigo)
 {
     const std::vector<std::string> esquema = Esquema();
     if (Desfasadas(esquema).empty())
         return true;
-    bool bien = VASQ_BeginTrans() == 0;
-    // The first write takes the write lock: what follows sees what a copy that started at the
-    // same time may have done meanwhile.
-    for (const char *disparador : kDisparadores)
-        bien = bien && Ejecuta(std::string("DROP TRIGGER IF EXISTS [") + disparador + "];");
-    if (bien)
+    const int fallo = EnUnaTransaccion([&esquema](int &codigo) {
+        // The first write takes the write lock: what follows sees what a copy that started at
+        // the same time may have done meanwhile.
+        for (const char *disparador : kDisparadores)
+            if (!Ejecuta(std::string("DROP TRIGGER IF EXISTS [") + disparador + "];", codigo))
+                return false;
         for (const std::string &tabla : Desfasadas(esquema))
-            bien = bien && Reconstruye(tabla, Definicion(esquema, tabla));
-    bien = bien && VASQ_CommitTrans() == 0;
-    if (!bien) {
-        VASQ_Rollback();
-        VASQ_GetLastErrorCodeID();
+            if (!Reconstruye(tabla, Definicion(esquema, tabla), codigo))
+                return false;
+        return true;
+    });
+    if (fallo != 0) {
         WriteLog("[ Multiuser::ActualizaEsquema ] La base de datos no se ha actualizado");
+        if (codigo)
+            *codigo = fallo;
     }
-    return bien;
+    return fallo == 0;
+}
+
+bool _multiuser::ActualizaBaseDatos(int *codigo)
+{
+    return ConvierteBaseDatos(codigo) && ActualizaEsquema(codigo);
 }

@@ -34,8 +34,8 @@ int Numero(std::string_view fila, std::string_view campo, int defecto);
 
 // One lock operation: the statements Ejecuta runs while the object lives are one
 // transaction of the second connection, written only by a Confirma;
-// otherwise they are rolled back and the copy's records, selection and shared locks are put
-// back as they were when the object was made.
+// otherwise they are rolled back and the copy's records, selection, shared locks and
+// pending releases are put back as they were when the object was made.
 class _multiuser::Atomica {
 public:
     explicit Atomica(_multiuser &m);
@@ -48,16 +48,10 @@ public:
     // A lock taken: commits once the copy's row names its records as they are now (a copy
     // without a number has no row to name them); true when written.
     bool ConfirmaTomada();
-    // A lock released: commits once the copy's row, when it has one, names its records as
-    // they are now; true when written. When the copy's row is gone (a sweep took the copy
-    // for dead, or it left), what the row named was released with it: nothing is lowered
-    // again (rolled back, the records put back) and olvida forgets the lock all the same.
-    bool ConfirmaSoltada(const std::function<void()> &olvida);
-
-private:
-    // Rolls back and puts the records back, once.
+    // Rolls back and puts the records back, once (nothing after a Confirma that wrote).
     void Deshaz();
 
+private:
     static constexpr int _multiuser::*kMiembros[] = {
         &_multiuser::Id_UsuarioLogineado, &_multiuser::Reg_Usuario, &_multiuser::Reg_Empresa,
         &_multiuser::Reg_Presentador,     &_multiuser::Reg_Emisor,  &_multiuser::Reg_Remesa,
@@ -67,6 +61,6 @@ private:
 
     _multiuser &m_m;
     std::array<int, std::size(kMiembros)> m_antes{};
-    std::multiset<std::pair<Nivel, int>> m_compartidosAntes;
+    std::vector<Bloqueo> m_compartidosAntes, m_pendientesAntes;
     bool m_abierta = false, m_confirmada = false;
 };

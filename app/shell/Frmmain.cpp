@@ -72,7 +72,7 @@ constexpr std::pair<const char *, const char *> kRutas[] = {
 constexpr const char *kCarpetaPrograma = "CarpetaPrograma";
 
 // Where the ini records the BaseDatos that the user kept, asked whether it should give way
-// to this folder's own database: the same text is not asked about again.
+// to this folder's own database: the same database, however spelled, is not asked about again.
 constexpr const char *kBaseDatosConfirmada = "BaseDatosConfirmada";
 
 // The settings as the start decides them: the ini's, with the changes decided so far. They
@@ -127,14 +127,18 @@ void RebasaRutas(AjustesArranque &ajustes, const std::string &desde, bool base)
 // above the database's, when it holds an Orvanta.INI) or one whose folder is gone: this
 // folder may have been copied or moved from there, or work on that database on purpose, and
 // only the user can tell, whatever wrote the ini. Asked, naming both databases; the default
-// answer keeps the settings, and the same BaseDatos is not asked about again.
+// answer keeps the settings, and the same database (compared by what it names) is not
+// asked about again.
 void PreguntaSiEsDeOtraCarpeta(AjustesArranque &ajustes, const std::string &origen)
 {
     const std::string base = ajustes.Lee("GENERAL", "BaseDatos");
-    if (base.empty() || base.front() != '/' || base == ajustes.Lee("GENERAL", kBaseDatosConfirmada) ||
+    const std::string confirmada = ajustes.Lee("GENERAL", kBaseDatosConfirmada);
+    if (base.empty() || base.front() != '/' ||
+        (!confirmada.empty() && progdir::normal(base) == progdir::normal(confirmada)) ||
         (!Existe(progdir::file(RutaCopiaBD(kBaseDatos))) && !Existe(progdir::file(kBaseDatos))))
         return;
-    const std::string carpetaBD = base.substr(0, base.rfind('/'));
+    const std::string nombrada = progdir::normal(base);
+    const std::string carpetaBD = nombrada.substr(0, nombrada.rfind('/'));
     const bool deOrigen = !origen.empty() && progdir::below(base, origen);
     const std::string otra = deOrigen ? origen : carpetaBD.substr(0, carpetaBD.rfind('/') + 1);
     const bool ida = !Existe(carpetaBD);
@@ -339,15 +343,15 @@ TFormMain::TFormMain(QWidget *parent)
     const std::string ini = RutaIni();
     if (profile::readKeys(ini, "WINDOW").empty())
         ReescribeInstallLog();
-    const AjustesArranque ajustes = TomaCarpetaPropia(ini);
+    AjustesArranque ajustes = TomaCarpetaPropia(ini);
     const std::string base = ajustes.Lee("GENERAL", "BaseDatos");
     PathBD = progdir::file(base.empty() ? kBaseDatos : base);
     if (!TieneClave(ini, "GENERAL", "BaseDatos"))
-        profile::writeString(ini, "GENERAL", "BaseDatos", kBaseDatos);
+        ajustes.Pon("GENERAL", "BaseDatos", kBaseDatos);
     VASQ_SetDebug(0);
     SaltarLogin = false;
 
-    ArranqueFallido = !AbreBaseDatos();
+    ArranqueFallido = !AbreBaseDatos() || !PoneAlDiaBaseDatos();
     if (!ArranqueFallido) {
         ajustes.Escribe();
         profile::writeString(ini, "GENERAL", kCarpetaPrograma, progdir::path());
@@ -461,6 +465,19 @@ bool TFormMain::OfreceReconstruir(const std::string &porque)
     VASQ_GetLastErrorCodeDesc(texto, 1023);
     VASQ_CloseDB();
     CajaMensaje(texto, ::Idioma.GetTexto(117), IconoMensaje::Error);
+    return false;
+}
+
+bool TFormMain::PoneAlDiaBaseDatos()
+{
+    int codigo = 0;
+    if (App().Multiuser->ActualizaBaseDatos(&codigo))
+        return true;
+    VASQ_CloseDB();
+    const bool lleno = codigo > VASQ_ENGINE_ERROR_BASE && VASQ_ENGINE_PRIMARY(codigo) == VASQ_PRIMARY_FULL;
+    CajaMensaje(FormateaTexto(::Idioma.GetTexto(1070), PathBD, ::Idioma.GetTexto(lleno ? 916 : 1072),
+                              ::Idioma.GetTexto(lleno ? 1071 : 1085)),
+                ::Idioma.GetTexto(117), IconoMensaje::Error);
     return false;
 }
 

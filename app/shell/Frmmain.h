@@ -604,6 +604,9 @@ private:
     // Offers to rebuild from its copy the database that cannot be read as the program's
     // (porque says why), keeping the file aside; true when the rebuilt database is open.
     bool OfreceReconstruir(const std::string &porque);
+    // Brings the open database of an earlier build to this version; when it cannot, says why
+    // and what to do, and closes it as it was. True when it is at this version.
+    bool PoneAlDiaBaseDatos();
     // Tells the user that the copy could not be written (the exit or the save), why and
     // what to do.
     void AvisaCopiaNoEscrita(FalloCopia fallo);

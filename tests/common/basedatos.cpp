@@ -3,6 +3,7 @@
 
 #include "General.h"
 #include "Modmas.h"
+#include "sqlscript.h"
 #include "vasqdb.h"
 
 #include <filesystem>
@@ -35,6 +36,17 @@ std::string lastError()
 }
 
 } // namespace
+
+bool makeEarlier(std::string &error)
+{
+    std::vector<std::string> statements;
+    if (!sqlscript::split(testutil::readFile(TABLAS_ANTERIORES), statements, error))
+        return false;
+    for (const std::string &sql : statements)
+        if (exec(sql, error) < 0)
+            return false;
+    return true;
+}
 
 std::string restoreShipped(const testutil::TempDir &dir)
 {

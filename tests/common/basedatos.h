@@ -14,6 +14,11 @@ namespace basedatos {
 // Returns the database path ("" on failure).
 std::string restoreShipped(const testutil::TempDir &dir);
 
+// Turns the open shipped database into one an earlier build made: the tables whose
+// definition changed since, as that build wrote them (tests/data/datos/tablas-anteriores.sql),
+// empty. False, with error set, when a statement failed.
+bool makeEarlier(std::string &error);
+
 // Stores the password in vasqdb and opens the database at path, shared and read-write.
 // Returns vasqdb's result (0 when open).
 int open(const std::string &path, const std::string &password);

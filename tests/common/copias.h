@@ -22,6 +22,8 @@ public:
         m.m_reloj = [segundos] { return QTime(8, 0).addSecs((*segundos)++); };
     }
     static const QTimer &Temporizador(const _multiuser &m) { return m.m_timer; }
+    // Whether m owes a release or has a tree selection still to take.
+    static bool TienePendientes(const _multiuser &m) { return !m.m_pendientes.empty() || m.m_porSeleccionar; }
 };
 
 namespace copias {

@@ -24,6 +24,9 @@
 //   escribe MS                  -> ok; then for MS milliseconds inserts rows into a table
 //                                  of its own, two in each short transaction
 //   hora N                      -> the heartbeat time of copy N as this copy reads it
+//   retiene MS                  -> ok once it holds the database's write lock (a write
+//                                  transaction of its own, as a long send); then holds it
+//                                  MS milliseconds and commits
 // The end of the input unregisters a registered copy, as its exit does.
 #include "Aplicacion.h"
 #include "General.h"
@@ -162,6 +165,17 @@ int main(int argc, char **argv)
                  if (!borraAntes)
                      GuardaBDCifrada(ruta, false, kPasswordBD);
                  VASQ_UnlockExclusive();
+             };
+             return std::string("ok");
+         }},
+        {"retiene",
+         [&](int ms, int) {
+             VASQ_ExecSQL("CREATE TABLE IF NOT EXISTS Escrituras (Texto TEXT)", nullptr);
+             VASQ_BeginTrans();
+             VASQ_ExecSQL("INSERT INTO Escrituras (Texto) VALUES ('retenida')", nullptr);
+             despues = [ms] {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                 VASQ_CommitTrans();
              };
              return std::string("ok");
          }},

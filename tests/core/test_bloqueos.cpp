@@ -124,6 +124,51 @@ TEST_F(Bloqueos, TheRowMirrorsTheRecordsForWhoeverReleasesADeadCopy)
     EXPECT_EQ(Contadores(), kLibre) << "a second release finds no row and lowers nothing";
 }
 
+// Every unlock path while another workstation holds the database's write lock for 10 s (a
+// long send): the release waits for it and is owed, never lost; once the other lets go it
+// goes down, and every counter left is named by a live copy's row.
+struct Espera {
+    const char *nombre, *que;
+    std::function<void(_multiuser &)> antes; // before the other workstation writes
+    std::function<void(_multiuser &)> suelta; // while it writes
+    std::vector<int> despues;                // once it let go (and a pass)
+};
+
+const Espera kEsperas[] = {
+    {"Seleccion", "the tree selection moved from batch 1 to batch 2", [](_multiuser &m) { m.SeleccionaRemesa(1); },
+     [](_multiuser &m) { m.SeleccionaRemesa(2); }, {1, 1, 1, 1, 0, 1, 0, 0, 0, 0}},
+    {"Editor", "a batch editor closed", [](_multiuser &m) { m.BloqueaRemesa(1, false); },
+     [](_multiuser &m) { m.DesbloqueaRemesa(1, false); }, kLibre},
+    {"Plantilla", "the template designer closed", [](_multiuser &m) { m.BloqueaPlantilla(1); },
+     [](_multiuser &m) { m.DesbloqueaPlantilla(1); }, kLibre},
+    {"Salida", "the exit", [](_multiuser &m) { m.SeleccionaRemesa(1); }, [](_multiuser &m) { m.FinMultiusuario(); }, kLibre},
+};
+
+class BloqueosEnEspera : public Bloqueos, public ::testing::WithParamInterface<Espera> {};
+
+TEST_P(BloqueosEnEspera, ALockGivenUpWhileAnotherWorkstationWritesGoesDownOnceTheDatabaseLetsIt)
+{
+    const Espera &e = GetParam();
+    copias::Copia otra(base.Ruta());
+    e.antes(*c[0]);
+    const std::vector<int> antes = Contadores();
+    ASSERT_EQ(otra.Pide("retiene 10000"), "ok");
+    e.suelta(*c[0]);
+    if (c[0]->Registrado) {
+        EXPECT_EQ(Contadores(), antes) << e.que << ": nothing goes down while the other writes";
+        EXPECT_TRUE(MultiuserPrueba::TienePendientes(*c[0])) << e.que << ": owed";
+    }
+    ASSERT_FALSE(otra.Pide("hora 1").empty()); // answered once it let go
+    c[0]->Execute();
+    EXPECT_EQ(Contadores(), e.despues) << e.que;
+    EXPECT_FALSE(MultiuserPrueba::TienePendientes(*c[0])) << e.que;
+    c[1]->LiberaAplicacion(1);
+    EXPECT_EQ(Contadores(), kLibre) << e.que << ": the copy's row named every counter left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bloqueos, BloqueosEnEspera, ::testing::ValuesIn(kEsperas),
+                         [](const auto &caso) { return std::string(caso.param.nombre); });
+
 // Notices: each other copy applies a notice once; it goes once every copy has read it.
 class Avisos : public Bloqueos {
 protected:

@@ -263,13 +263,15 @@ void BaseAntigua(const entorno::BaseDatos &bd, bool completa)
     testutil::writeFile(bd.Dir().file("Orvanta.mcr"), "copia antigua");
 }
 
-// Registers with the question answered by boton; the times it was asked.
+// Brings the database up to date and registers, as the start does, with the question
+// answered by boton; the times it was asked.
 int Registra(_multiuser &m, QMessageBox::StandardButton boton, bool &registrado)
 {
     Respondedor<QMessageBox> respuesta([boton](QMessageBox *caja) {
         EXPECT_EQ(caja->text().toStdString().substr(0, 36), "La base de datos va a ser transforma");
         caja->button(boton)->click();
     });
+    m.ActualizaBaseDatos();
     registrado = m.IniciaMultiusuario();
     return respuesta.Veces();
 }

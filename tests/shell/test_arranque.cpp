@@ -260,6 +260,8 @@ TEST_P(ArranqueConFicheros, NeverRunsOnAnEmptyOrDamagedDatabaseAndKeepsTheUsersF
     const Encontrado &caso = GetParam();
     Carpeta carpeta;
     caso.prepara(carpeta);
+    const std::string ini = "[GENERAL]\nTiempo_Inactividad=9\n"; // without BaseDatos
+    testutil::writeFile(carpeta.Ini(), ini);
     const bool habiaBD = testutil::fileExists(carpeta.BD());
     const std::string bd = habiaBD ? testutil::readFile(carpeta.BD()) : "", copia = testutil::readFile(carpeta.Ruta("BD/Orvanta.mcr"));
     RespondeCajas cajas({QMessageBox::StandardButton(caso.respuesta ? caso.respuesta : QMessageBox::Ok)});
@@ -295,6 +297,7 @@ TEST_P(ArranqueConFicheros, NeverRunsOnAnEmptyOrDamagedDatabaseAndKeepsTheUsersF
         }
     }
     soloLectura.reset();
+    EXPECT_TRUE(caso.abre || testutil::readFile(carpeta.Ini()) == ini) << caso.que << ": the ini as it was";
     std::vector<std::string> apartados;
     for (const auto &f : std::filesystem::directory_iterator(carpeta.Ruta("BD")))
         if (f.path().filename().string().find("-ilegible-") != std::string::npos)
@@ -305,6 +308,85 @@ TEST_P(ArranqueConFicheros, NeverRunsOnAnEmptyOrDamagedDatabaseAndKeepsTheUsersF
 }
 
 INSTANTIATE_TEST_SUITE_P(Arranque, ArranqueConFicheros, ::testing::ValuesIn(kEncontrados));
+
+// An earlier build's database, open, as its first start with this version finds it once
+// rebuilt from its copy.
+void BaseAnterior(const Carpeta &carpeta)
+{
+    ASSERT_TRUE(RecuperaBDCifrada(carpeta.BD(), kPasswordBD));
+    ASSERT_EQ(basedatos::open(carpeta.BD(), kPasswordBD), 0);
+    std::string error;
+    ASSERT_TRUE(basedatos::makeEarlier(error)) << error;
+}
+
+// An earlier build's database on a disk with no room left to rebuild its tables: the start
+// says so and what to do, and ends without the login, the database as it was; the next start
+// with room brings it up to date with every row.
+TEST(Arranque, AStartThatCannotBringAnEarlierDatabaseUpToDateSaysSoAndEnds)
+{
+    Carpeta carpeta;
+    ASSERT_NO_FATAL_FAILURE(BaseAnterior(carpeta));
+    ASSERT_TRUE(arranque::Ejecuta("INSERT INTO [Remesas()] (Id_emisor,Id_moneda,Descripcion) VALUES (1,'EUR','Enero')"));
+    ASSERT_TRUE(arranque::Ejecuta("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k+1 FROM n WHERE k<2000) "
+                                  "INSERT INTO [Documentos()] (Id_remesa,Importe,Contravalor,Ref_interna) "
+                                  "SELECT 1, k, k*166, 'R'||k FROM n"));
+    const std::vector<std::string> datos = basedatos::dump();
+    auto esquema = [] { return basedatos::query("SELECT sql FROM sqlite_master ORDER BY name").rows; };
+    const std::vector<std::string> anterior = esquema();
+    VASQ_CloseDB();
+    {
+        RespondeCajas cajas;
+        std::optional<Ventanas> ventanas;
+        {
+            fallos::DiscoLleno lleno(64 * 1024);
+            ventanas.emplace();
+        }
+        ASSERT_EQ(cajas.Vistas.size(), 1u);
+        EXPECT_EQ(cajas.Vistas[0].texto.toStdString(),
+                  cp1252::toQString(FormateaTexto(Idioma.GetTexto(1070), carpeta.BD(), Idioma.GetTexto(916),
+                                                  Idioma.GetTexto(1071)))
+                      .toStdString());
+        EXPECT_EQ(cajas.Vistas[0].titulo, Texto(117));
+        EXPECT_TRUE(ventanas->Main()->ArranqueFallido);
+        EXPECT_FALSE(VASQ_IsDBOpened()) << "no work on a database of another version";
+        Respondedor<TFormLogin> logins([](TFormLogin *login) { login->cbtCancel->click(); });
+        ventanas->Main()->show();
+        EXPECT_TRUE(arranque::HastaTerminar([] {}));
+        EXPECT_EQ(logins.Veces(), 0) << "ends after its message, without the login";
+    }
+    ASSERT_EQ(basedatos::open(carpeta.BD(), kPasswordBD), 0);
+    EXPECT_EQ(esquema(), anterior) << "the database as it was";
+    EXPECT_TRUE(basedatos::dump() == datos) << "with every row";
+    VASQ_CloseDB();
+
+    RespondeCajas cajas;
+    Ventanas ventanas;
+    EXPECT_TRUE(cajas.Vistas.empty());
+    EXPECT_FALSE(ventanas.Main()->ArranqueFallido);
+    EXPECT_NE(esquema(), anterior) << "brought up to date";
+    EXPECT_EQ(arranque::Valor("SELECT SUM(Importe) AS S FROM [Documentos()]", "S"), "2001000");
+    EXPECT_EQ(arranque::Valor("SELECT Ref_interna FROM [Documentos()] WHERE Id_documento=2000", "Ref_interna"),
+              "R2000");
+}
+
+// Another copy writes for longer than a write waits (a long send): a start that brings an
+// earlier build's database up to date waits for it and then does.
+TEST(Arranque, AStartWaitsForAnotherCopysWriteToBringAnEarlierDatabaseUpToDate)
+{
+    Carpeta carpeta;
+    ASSERT_NO_FATAL_FAILURE(BaseAnterior(carpeta));
+    VASQ_CloseDB();
+    copias::Copia otra(carpeta.BD());
+    ASSERT_EQ(otra.Pide("retiene 7000"), "ok");
+    RespondeCajas cajas;
+    Ventanas ventanas;
+    EXPECT_TRUE(cajas.Vistas.empty());
+    EXPECT_FALSE(ventanas.Main()->ArranqueFallido);
+    EXPECT_EQ(arranque::Valor("SELECT COUNT(*) AS N FROM sqlite_master WHERE type='trigger' AND "
+                              "tbl_name='Documentos()'", "N"),
+              "0")
+        << "brought up to date";
+}
 
 TEST(Arranque, WhatKilledRunsLeftGoesAtTheNextStartThatHoldsTheDatabaseAlone)
 {
@@ -569,6 +651,44 @@ TEST(Arranque, SettingsAreTakenByWhatTheyNameAndReplacedOnlyOnTheUsersWord)
                       pon(c.csb19Despues ? c.csb19Despues : c.csb19))
                 << c.que;
             EXPECT_TRUE(c.csb19Despues || testutil::readFile(carpeta.Ini()) == ini) << c.que << ": nothing written";
+        }
+    }
+}
+
+// The "No" to the database of another program folder is remembered by what it names: the
+// same database spelled otherwise at the next start is not asked about again, and one
+// spelled with "//" is asked about ({A} the other program folder, {L} a link to it).
+TEST(Arranque, TheRememberedNoToAnotherFoldersDatabaseIsTakenByWhatItNames)
+{
+    Carpeta otra;
+    testutil::writeFile(otra.Ini(), "");
+    testutil::TempDir enlaces;
+    std::filesystem::create_directory_symlink(otra.dir().path(), enlaces.file("otra"));
+    const struct {
+        const char *que, *primera, *segunda; // BaseDatos at the first start, at the second
+    } casos[] = {
+        {"./", "{A}BD/Orvanta.mdb", "{A}./BD/Orvanta.mdb"},
+        {"BD/../BD/", "{A}BD/Orvanta.mdb", "{A}BD/../BD/Orvanta.mdb"},
+        {"a link", "{A}BD/Orvanta.mdb", "{L}BD/Orvanta.mdb"},
+        {"//", "{A}BD//Orvanta.mdb", "{A}BD/Orvanta.mdb"},
+    };
+    for (const auto &c : casos) {
+        Carpeta carpeta;
+        auto pon = [&](std::string t) {
+            for (const auto &[de, a] : {std::pair<std::string, std::string>{"{A}", otra.dir().path()},
+                                        {"{L}", enlaces.file("otra") + "/"}})
+                for (size_t i; (i = t.find(de)) != std::string::npos;)
+                    t.replace(i, de.size(), a);
+            return t;
+        };
+        testutil::writeFile(carpeta.Ini(), "[GENERAL]\nBaseDatos=" + pon(c.primera) + "\n");
+        for (int vez = 0; vez < 2; ++vez) {
+            if (vez == 1)
+                profile::writeString(carpeta.Ini(), "GENERAL", "BaseDatos", pon(c.segunda));
+            RespondeCajas enter({QMessageBox::NoButton});
+            EXPECT_FALSE(Ventanas().Main()->ArranqueFallido) << c.que;
+            ASSERT_EQ(enter.Vistas.size(), vez == 0 ? 1u : 0u) << c.que << ", start " << vez;
+            EXPECT_TRUE(vez == 1 || enter.Vistas[0].texto.startsWith(Inicio(780))) << c.que;
         }
     }
 }

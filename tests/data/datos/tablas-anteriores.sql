@@ -1,6 +1,7 @@
 -- The tables as earlier builds made them, over the shipped schema: amounts guarded by
 -- triggers instead of CHECK constraints, history rows without the copy's fingerprint,
--- concepts without the page kept by the currency switch, and no record of imported files.
+-- concepts without the page kept by the currency switch, no record of imported files, and
+-- running copies that owe no release.
 DROP TABLE [Importaciones()];
 DROP TABLE [Remesas()];
 DROP TABLE [Documentos()];
@@ -99,3 +100,20 @@ CREATE TABLE [Historicos( Remesas )] (
                    AND date(replace(F_generacion, '/', '-'), '+0 days') IS replace(F_generacion, '/', '-')))
 );
 CREATE INDEX [Historicos_Remesa] ON [Historicos( Remesas )] (Id_remesa);
+
+DROP TABLE [Aplicaciones()];
+CREATE TABLE [Aplicaciones()] (
+    Num_Aplicacion       INTEGER PRIMARY KEY AUTOINCREMENT,
+    Hora                 TEXT(6) COLLATE ESNOCASE,
+    Reg_Usuario          INTEGER,
+    Id_UsuarioLogineado  INTEGER,
+    Reg_Empresa          INTEGER,
+    Reg_Presentador      INTEGER,
+    Reg_Emisor           INTEGER,
+    Reg_Librado          INTEGER,
+    Reg_Remesa           INTEGER,
+    Reg_Documentos       INTEGER,
+    Reg_Plantilla        INTEGER,
+    Ultima_Actualizacion INTEGER NOT NULL DEFAULT 0,
+    Reg_Compartidos      TEXT NOT NULL DEFAULT ''
+);
