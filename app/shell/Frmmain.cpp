@@ -475,8 +475,8 @@ bool TFormMain::PoneAlDiaBaseDatos()
         return true;
     VASQ_CloseDB();
     const bool lleno = codigo > VASQ_ENGINE_ERROR_BASE && VASQ_ENGINE_PRIMARY(codigo) == VASQ_PRIMARY_FULL;
-    CajaMensaje(FormateaTexto(::Idioma.GetTexto(1070), PathBD, ::Idioma.GetTexto(lleno ? 916 : 1072),
-                              ::Idioma.GetTexto(lleno ? 1071 : 1085)),
+    CajaMensaje(FormateaTexto(::Idioma.GetTexto(682), PathBD, ::Idioma.GetTexto(lleno ? 916 : 684),
+                              ::Idioma.GetTexto(lleno ? 683 : 685)),
                 ::Idioma.GetTexto(117), IconoMensaje::Error);
     return false;
 }

@@ -343,8 +343,8 @@ TEST(Arranque, AStartThatCannotBringAnEarlierDatabaseUpToDateSaysSoAndEnds)
         }
         ASSERT_EQ(cajas.Vistas.size(), 1u);
         EXPECT_EQ(cajas.Vistas[0].texto.toStdString(),
-                  cp1252::toQString(FormateaTexto(Idioma.GetTexto(1070), carpeta.BD(), Idioma.GetTexto(916),
-                                                  Idioma.GetTexto(1071)))
+                  cp1252::toQString(FormateaTexto(Idioma.GetTexto(682), carpeta.BD(), Idioma.GetTexto(916),
+                                                  Idioma.GetTexto(683)))
                       .toStdString());
         EXPECT_EQ(cajas.Vistas[0].titulo, Texto(117));
         EXPECT_TRUE(ventanas->Main()->ArranqueFallido);
