@@ -307,7 +307,6 @@ std::string ImportacionCSB::EligeGemelo(const std::vector<std::pair<std::string,
     AvisoImportacion(FormateaTexto(Texto(kGemelos), Recorta(m_presentador.Id_nif), sufijo, int(gemelos.size()),
                                    elegido->second));
     AvisoImportacion(Texto(conEmisores ? kGemelosConEmisores : kGemelosSinEmisores));
-    AvisoLinea(kErrorLinea, m_linea);
     return elegido->first;
 }
 

@@ -557,8 +557,8 @@ TEST_F(VueltaCSB, AFileComesBackOntoItsDraweesAndUnderItsPresenterBesideATwin)
         for (const char *referencia : {"O'NEIL", "L`ESTARTIT", "MU\xD1OZ-01", "R&D-0", "pe\xF1" "a-2", "NULL"})
             cobros::AltaRecibo(
                 r, cobros::AltaLibrado(e, {referencia, "O'Neil", "20590060212084518352", "", "", "", "", "", ""}), recibo);
-        std::vector<std::string> aviso = {FormateaTexto(Texto(797), nif, "001", 2, lleno), Texto(tipo == 1 ? 890 : 891),
-                                          Linea(1)};
+        // A notice names no error line.
+        std::vector<std::string> aviso = {FormateaTexto(Texto(797), nif, "001", 2, lleno), Texto(tipo == 1 ? 890 : 891)};
         const std::vector<int> nuevas = GeneraEImporta(tipo, moneda, {{r, e}}, aviso);
         ASSERT_EQ(nuevas.size(), 1u);
         EXPECT_EQ(Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + std::to_string(nuevas[0]), "Id_emisor"),
