@@ -10,6 +10,7 @@
 #include "cp1252.h"
 #include "vasqdb.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -349,15 +350,21 @@ void ReferenciasFichero::Anade(std::string_view codigo)
     std::string minusculas(codigo);
     for (char &c : minusculas)
         c = char(cp1252::lower(static_cast<unsigned char>(c)));
-    m_comoBanco[ReferenciaBanco(codigo)].insert(std::move(minusculas));
+    m_anadidas.emplace_back(ReferenciaBanco(codigo), std::move(minusculas));
+}
+
+void ReferenciasFichero::Cierra()
+{
+    std::sort(m_anadidas.begin(), m_anadidas.end());
+    for (size_t i = 1; i < m_anadidas.size(); ++i)
+        if (m_anadidas[i].first == m_anadidas[i - 1].first && m_anadidas[i].second != m_anadidas[i - 1].second)
+            m_varias.insert(m_anadidas[i].first);
+    std::vector<std::pair<std::string, std::string>>().swap(m_anadidas);
 }
 
 bool ReferenciasFichero::OtraComoBanco(std::string_view codigo) const
 {
-    const auto iguales = m_comoBanco.find(ReferenciaBanco(codigo));
-    if (iguales == m_comoBanco.end())
-        return false;
-    return iguales->second.size() > 1 || !cp1252::equalNoCase(*iguales->second.begin(), codigo);
+    return !m_varias.empty() && m_varias.count(ReferenciaBanco(codigo)) > 0;
 }
 
 std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo, const ReferenciasFichero &fichero,
@@ -374,6 +381,8 @@ std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo
         LibradosBanco guardados;
         if (error = LibradosComoBanco(idEmisor, guardados); !error.empty())
             return error;
+        if (m_primeraAlta > 0)
+            std::erase_if(guardados, [this](const auto &g) { return g.second.Id >= m_primeraAlta; });
         leidos = m_comoBanco.emplace(idEmisor, std::move(guardados)).first;
     }
     iguales = CodigosComoBanco(leidos->second, codigo);
@@ -418,8 +427,8 @@ ResultadoLibrado LibradosEmisor::Inserta(int tipoOrden, int idEmisor, int &idLib
     const LibradoGuardado &nuevo = m_guardados[idLibrado] =
         LibradoGuardado{idLibrado, Valor(c, "Codigo_referencia"), Recorta(Valor(c, "Cuenta"))};
     m_conocidos.emplace(std::make_pair(idEmisor, nuevo.Codigo), idLibrado);
-    if (const auto leidos = m_comoBanco.find(idEmisor); leidos != m_comoBanco.end())
-        leidos->second.emplace(ReferenciaBanco(nuevo.Codigo), nuevo);
+    if (m_primeraAlta == 0)
+        m_primeraAlta = idLibrado;
     return ResultadoLibrado::Insertado;
 }
 

@@ -10,6 +10,7 @@
 #include "ventanas.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,6 +154,50 @@ TEST_F(Proceso, ALayoutWithAnIdLongerThanALineIsRefusedNamingItAndTheBarStaysSti
         EXPECT_EQ(v->gaugeProgreso->value(), v->gaugeProgreso->minimum());
     });
     EXPECT_EQ(Filas("[Documentos()]"), antes);
+}
+
+// A CSB19 file imported again (under another name, with a blank line more) is named before
+// anything is stored and goes in again only on Yes; once its batches are deleted, without a
+// question.
+TEST_F(Proceso, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYes)
+{
+    auto individual = [](const std::string &referencia) {
+        return csb::Registro("5680", {{5, "B65247983000"}, {17, referencia}, {29, "DEUDOR"},
+                                      {69, "01822376180101507859"}, {89, "0000000100"}, {105, "        X1"}});
+    };
+    const std::string texto = csb::Fichero(csb::Completa("5180", {individual("R1"), individual("R2")}));
+    const struct {
+        const char *fichero;
+        std::string texto;
+        Qt::Key tecla; // the answer; Qt::Key_Yes: the Yes button
+        bool borradas; // the batches deleted before
+        int preguntas, recibos;
+    } casos[] = {{"f.csb", texto, Qt::Key_Return, false, 0, 2},   {"f.csb", texto, Qt::Key_Return, false, 1, 2},
+                 {"copia.csb", texto + "\r\n", Qt::Key_Escape, false, 1, 2}, {"f.csb", texto, Qt::Key_Yes, false, 1, 4},
+                 {"f.csb", texto, Qt::Key_Return, true, 0, 2}};
+    const QString dia = cp1252::toQString(FechaUsuario(QDate::currentDate()));
+    const int antes = Filas("[Documentos()]");
+    ConVentana(m->cbtImportar, [&](TfrmProceso *v) {
+        for (const auto &c : casos) {
+            for (const char *tabla : {"[Documentos()]", "[Remesas()]"})
+                if (c.borradas)
+                    ASSERT_TRUE(arranque::Ejecuta(std::string("DELETE FROM ") + tabla +
+                                                  " WHERE Id_remesa IN (SELECT Id_remesa FROM [Importaciones()]);"));
+            testutil::writeFile(carpeta.Ruta(c.fichero), c.texto);
+            v->txtFichero->setText(cp1252::toQString(carpeta.Ruta(c.fichero)));
+            Respondedor<QMessageBox> respuesta([&](QMessageBox *caja) {
+                EXPECT_TRUE(caja->text().contains("el " + dia + ", en la remesa 'IMPORTACION: "))
+                    << caja->text().toStdString();
+                if (c.tecla == Qt::Key_Yes)
+                    caja->button(QMessageBox::Yes)->click();
+                else
+                    QTest::keyClick(caja, c.tecla);
+            });
+            v->cbtOK->click();
+            EXPECT_EQ(respuesta.Veces(), c.preguntas) << c.fichero << " " << c.tecla;
+            EXPECT_EQ(Filas("[Documentos()]") - antes, c.recibos) << c.fichero << " " << c.tecla;
+        }
+    });
 }
 
 TEST_F(Proceso, StopMidRunRollsBackAndTheWindowWaitsForTheRun)

@@ -188,17 +188,24 @@ TEST_F(VentanaImportacion, CloseDuringARunStopsItAndNothingStays)
 
 TEST_F(VentanaImportacion, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYesNeverOnReturnOrEscape)
 {
-    std::string texto = Cabecera() + Recibos(2), lf = texto;
+    std::string texto = Cabecera() + Recibos(2), lf = texto, blancos = texto, cambiada = texto;
     lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    for (size_t fin = 0; (fin = blancos.find('\r', fin)) != std::string::npos; fin += 3)
+        blancos.insert(fin, "  ");
+    cambiada.replace(cambiada.rfind("R0000000102"), 11, "R0000000103");
+    // What carries no data makes no file new: line ends, a blank line, trailing blanks, a final
+    // end-of-file mark. One line changed does.
     const struct {
         const char *fichero;
         std::string texto;
         Qt::Key tecla; // the answer; Qt::Key_Yes: the Yes button
         int preguntas;
         const char *recibos;
-    } casos[] = {{"datos.txt", texto, Qt::Key_Return, 0, "2"}, {"copia.txt", lf, Qt::Key_Return, 1, "2"},
-                 {"datos.txt", texto, Qt::Key_Escape, 1, "2"}, {"datos.txt", texto, Qt::Key_Yes, 1, "4"},
-                 {"otro.txt", Cabecera() + Recibos(1), Qt::Key_Return, 0, "5"}};
+    } casos[] = {{"datos.txt", texto, Qt::Key_Return, 0, "2"},         {"copia.txt", lf, Qt::Key_Return, 1, "2"},
+                 {"vacia.txt", texto + "\r\n", Qt::Key_Return, 1, "2"}, {"blancos.txt", blancos, Qt::Key_Return, 1, "2"},
+                 {"marca.txt", texto + "\x1A", Qt::Key_Return, 1, "2"}, {"datos.txt", texto, Qt::Key_Escape, 1, "2"},
+                 {"datos.txt", texto, Qt::Key_Yes, 1, "4"},            {"cambiada.txt", cambiada, Qt::Key_Return, 0, "6"},
+                 {"otro.txt", Cabecera() + Recibos(1), Qt::Key_Return, 0, "7"}};
     const QString dia = cp1252::toQString(FechaUsuario(QDate::currentDate()));
     ASSERT_TRUE(ConVentana([&](TFRMImportuser *v) {
         for (const auto &c : casos) {
