@@ -10,7 +10,6 @@
 #include "ventanas.h"
 
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,12 +168,15 @@ TEST_F(Proceso, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYes)
     const struct {
         const char *fichero;
         std::string texto;
-        Qt::Key tecla; // the answer; Qt::Key_Yes: the Yes button
-        bool borradas; // the batches deleted before
-        int preguntas, recibos;
-    } casos[] = {{"f.csb", texto, Qt::Key_Return, false, 0, 2},   {"f.csb", texto, Qt::Key_Return, false, 1, 2},
-                 {"copia.csb", texto + "\r\n", Qt::Key_Escape, false, 1, 2}, {"f.csb", texto, Qt::Key_Yes, false, 1, 4},
-                 {"f.csb", texto, Qt::Key_Return, true, 0, 2}};
+        QMessageBox::StandardButton respuesta; // NoButton: Return; Escape: the Escape key
+        bool borradas;                         // the batches deleted before
+        size_t preguntas;
+        int recibos;
+    } casos[] = {{"f.csb", texto, QMessageBox::NoButton, false, 0, 2},
+                 {"f.csb", texto, QMessageBox::NoButton, false, 1, 2},
+                 {"copia.csb", texto + "\r\n", QMessageBox::Escape, false, 1, 2},
+                 {"f.csb", texto, QMessageBox::Yes, false, 1, 4},
+                 {"f.csb", texto, QMessageBox::NoButton, true, 0, 2}};
     const QString dia = cp1252::toQString(FechaUsuario(QDate::currentDate()));
     const int antes = Filas("[Documentos()]");
     ConVentana(m->cbtImportar, [&](TfrmProceso *v) {
@@ -185,17 +187,12 @@ TEST_F(Proceso, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYes)
                                                   " WHERE Id_remesa IN (SELECT Id_remesa FROM [Importaciones()]);"));
             testutil::writeFile(carpeta.Ruta(c.fichero), c.texto);
             v->txtFichero->setText(cp1252::toQString(carpeta.Ruta(c.fichero)));
-            Respondedor<QMessageBox> respuesta([&](QMessageBox *caja) {
-                EXPECT_TRUE(caja->text().contains("el " + dia + ", en la remesa 'IMPORTACION: "))
-                    << caja->text().toStdString();
-                if (c.tecla == Qt::Key_Yes)
-                    caja->button(QMessageBox::Yes)->click();
-                else
-                    QTest::keyClick(caja, c.tecla);
-            });
+            RespondeCajas cajas({c.respuesta});
             v->cbtOK->click();
-            EXPECT_EQ(respuesta.Veces(), c.preguntas) << c.fichero << " " << c.tecla;
-            EXPECT_EQ(Filas("[Documentos()]") - antes, c.recibos) << c.fichero << " " << c.tecla;
+            EXPECT_EQ(cajas.Vistas.size(), c.preguntas) << c.fichero << " " << c.respuesta;
+            for (const CajaVista &vista : cajas.Vistas)
+                EXPECT_TRUE(vista.texto.contains("el " + dia + ", en la remesa 'IMPORTACION: ")) << c.fichero;
+            EXPECT_EQ(Filas("[Documentos()]") - antes, c.recibos) << c.fichero << " " << c.respuesta;
         }
     });
 }
