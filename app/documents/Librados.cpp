@@ -10,7 +10,6 @@
 #include "cp1252.h"
 #include "vasqdb.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -350,16 +349,14 @@ void ReferenciasFichero::Anade(std::string_view codigo)
     std::string minusculas(codigo);
     for (char &c : minusculas)
         c = char(cp1252::lower(static_cast<unsigned char>(c)));
-    m_anadidas.emplace_back(ReferenciaBanco(codigo), std::move(minusculas));
+    const auto [primera, nueva] = m_primeras.try_emplace(ReferenciaBanco(codigo), std::move(minusculas));
+    if (!nueva && primera->second != minusculas)
+        m_varias.insert(primera->first);
 }
 
 void ReferenciasFichero::Cierra()
 {
-    std::sort(m_anadidas.begin(), m_anadidas.end());
-    for (size_t i = 1; i < m_anadidas.size(); ++i)
-        if (m_anadidas[i].first == m_anadidas[i - 1].first && m_anadidas[i].second != m_anadidas[i - 1].second)
-            m_varias.insert(m_anadidas[i].first);
-    std::vector<std::pair<std::string, std::string>>().swap(m_anadidas);
+    std::unordered_map<std::string, std::string>().swap(m_primeras);
 }
 
 bool ReferenciasFichero::OtraComoBanco(std::string_view codigo) const
@@ -374,8 +371,11 @@ std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo
     const auto ambiguo = m_ambiguos.find(clave);
     iguales = ambiguo == m_ambiguos.end() ? std::vector<std::string>() : ambiguo->second;
     std::string error = Busca(idEmisor, codigo, idLibrado);
-    if (!error.empty() || idLibrado > 0 || ReferenciaBanco(codigo).empty() || fichero.OtraComoBanco(codigo))
+    if (!error.empty() || idLibrado > 0)
         return error;
+    const std::string banco = ReferenciaBanco(codigo);
+    if (banco.empty() || fichero.OtraComoBanco(codigo))
+        return {};
     auto leidos = m_comoBanco.find(idEmisor);
     if (leidos == m_comoBanco.end()) {
         LibradosBanco guardados;
@@ -391,7 +391,7 @@ std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo
     if (iguales.size() != 1)
         return {};
     iguales.clear();
-    const LibradoGuardado &hallado = leidos->second.find(ReferenciaBanco(codigo))->second;
+    const LibradoGuardado &hallado = leidos->second.find(banco)->second;
     idLibrado = hallado.Id;
     m_conocidos.emplace(clave, idLibrado);
     m_guardados[idLibrado] = hallado;

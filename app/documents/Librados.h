@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The fields of a drawee as the windows hold them. CSB58 uses Direccion, CP and Localidad
@@ -104,8 +105,8 @@ public:
     bool OtraComoBanco(std::string_view codigo) const;
 
 private:
-    // Until Cierra, each reference added as the bank reads it and in small letters.
-    std::vector<std::pair<std::string, std::string>> m_anadidas;
+    // Until Cierra, the first reference added of each reading, in small letters.
+    std::unordered_map<std::string, std::string> m_primeras;
     std::set<std::string> m_varias; // the readings of several references
 };
 
