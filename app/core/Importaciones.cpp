@@ -15,7 +15,7 @@ constexpr int kTextoAvisoImportacion = 525;
 
 constexpr char kFinFichero = '\x1A';
 
-void Suma(QCryptographicHash &suma, std::string_view texto)
+void SumaTexto(QCryptographicHash &suma, std::string_view texto)
 {
     suma.addData(QByteArrayView(texto.data(), qsizetype(texto.size())));
 }
@@ -53,15 +53,15 @@ SumaHuella::SumaHuella(bool anterior) : m_contenido(QCryptographicHash::Blake2b_
 
 void SumaHuella::Suma(std::string_view linea)
 {
-    ::Suma(m_contenido, linea);
-    ::Suma(m_contenido, "\n");
+    SumaTexto(m_contenido, linea);
+    SumaTexto(m_contenido, "\n");
 }
 
 void SumaHuella::Agrega(std::string_view linea)
 {
     if (m_anterior) {
-        ::Suma(*m_anterior, linea);
-        ::Suma(*m_anterior, "\n");
+        SumaTexto(*m_anterior, linea);
+        SumaTexto(*m_anterior, "\n");
     }
     const size_t fin = linea.find_last_not_of(' ');
     if (fin == std::string_view::npos)
