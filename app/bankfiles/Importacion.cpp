@@ -79,7 +79,9 @@ void ImportacionCSB::Inicia()
     m_pagina.assign(640, ' ');
     m_emisoresFichero.clear();
     m_referenciasFichero.clear();
-    m_claveEmisor.clear();
+    m_referenciasPrevias = m_referenciasEmisor = nullptr;
+    m_suma.emplace(NotasAnteriores());
+    m_huella = {};
     m_cuentasErroneas.clear();
 }
 
@@ -145,14 +147,28 @@ void ImportacionCSB::EscribeResumenImportacion()
                                         std::to_string(cuenta->Erroneos)));
 }
 
-void ImportacionCSB::RegistroPrevio(char clase, const LineDef &linea)
+void ImportacionCSB::LineaPrevia(std::string_view linea)
 {
-    if (clase == '6') {
-        // Before any issuer header the structure check has refused the file.
-        if (!m_emisoresFichero.empty())
-            AnadeReferencias(linea, m_referenciasFichero[ClaveEmisor(m_emisoresFichero.back())]);
-        return;
-    }
+    m_suma->Agrega(linea);
+}
+
+void ImportacionCSB::ReferenciaPrevia(const std::string &referencia)
+{
+    // Before any issuer header the structure check has refused the file.
+    if (m_referenciasPrevias)
+        m_referenciasPrevias->Anade(referencia);
+}
+
+bool ImportacionCSB::FinPrimeraPasada()
+{
+    for (auto &[clave, referencias] : m_referenciasFichero)
+        referencias.Cierra();
+    m_huella = m_suma->Termina();
+    return ImportarOtraVez(m_huella, [this](const std::string &texto) { AvisoImportacion(texto); }, Confirma);
+}
+
+void ImportacionCSB::OrdenantePrevio(const LineDef &linea)
+{
     Emisor e;
     for (const FieldDef &campo : linea.fields) {
         const std::pair<const char *, std::string *> claves[] = {
@@ -161,6 +177,7 @@ void ImportacionCSB::RegistroPrevio(char clase, const LineDef &linea)
             if (Contiene(campo, clave) && texto->empty())
                 *texto = campo.data.value_or(" ");
     }
+    m_referenciasPrevias = &m_referenciasFichero[ClaveEmisor(e)];
     m_emisoresFichero.push_back(std::move(e));
 }
 
@@ -307,7 +324,6 @@ std::string ImportacionCSB::EligeGemelo(const std::vector<std::pair<std::string,
     AvisoImportacion(FormateaTexto(Texto(kGemelos), Recorta(m_presentador.Id_nif), sufijo, int(gemelos.size()),
                                    elegido->second));
     AvisoImportacion(Texto(conEmisores ? kGemelosConEmisores : kGemelosSinEmisores));
-    AvisoLinea(kErrorLinea, m_linea);
     return elegido->first;
 }
 
@@ -390,7 +406,7 @@ void ImportacionCSB::GuardaOrdenante()
     }
     CompruebaCuentaAbono();
     EnviaContadores();
-    m_claveEmisor = ClaveEmisor(m_emisor);
+    m_referenciasEmisor = &m_referenciasFichero[ClaveEmisor(m_emisor)];
     m_emisor = {};
     m_remesa.Id_emisor = m_librado.Id_emisor = m_idEmisor;
     CreaRemesa();
@@ -436,6 +452,8 @@ void ImportacionCSB::CreaRemesa()
     }
     m_idRemesa = m_recibo.Id_remesa = std::to_string(VASQ_GetLastInsertID());
     ++Remesas.Importados;
+    if (!ResultadoImportacion(m_sentencias->Notas.Anota(Numero(m_idRemesa), m_huella.Contenido, filas), filas))
+        return;
     EnviaContadores();
 }
 

@@ -13,6 +13,10 @@
 // earlier build left) the file goes under the one that holds most of its issuers, then the
 // one whose suffix is stored as the file writes it, then the first stored, and the report
 // says so.
+//
+// Each batch is noted with the file's content (Importaciones.h): a file whose batches are
+// still stored, under any name, is named before anything is stored and imported again only
+// on Confirma's word.
 #pragma once
 
 #include "ImportacionMarco.h"
@@ -36,6 +40,10 @@ public:
 
     // The counters of the last run (all 0 after a run that rolled back).
     Cuenta Presentadores, Emisores, Remesas, Recibos, Librados;
+
+    // The user's word on importing again a file imported before (the question names when
+    // and where, and asks); true imports it. Without it, such a file is not imported.
+    std::function<bool(const std::string &pregunta)> Confirma;
 
 private:
     struct Presentador {
@@ -61,7 +69,10 @@ private:
     void CeroContadores() override;
     std::array<int, 12> Cuentas() const override;
     void EscribeResumenImportacion() override;
-    void RegistroPrevio(char clase, const LineDef &linea) override;
+    void LineaPrevia(std::string_view linea) override;
+    void OrdenantePrevio(const LineDef &linea) override;
+    void ReferenciaPrevia(const std::string &referencia) override;
+    bool FinPrimeraPasada() override;
     void Duplicado(int texto);
 
     // Presenter, issuer, batch (Importacion.cpp).
@@ -106,10 +117,12 @@ private:
     Librado m_librado;
     std::string m_pagina;
     std::vector<Emisor> m_emisoresFichero; // every issuer header of the file, as read
-    // The file's references by the issuer header they come under (ClaveEmisor), and the key
-    // of the issuer the bills being read go under.
+    // The file's references by the issuer header they come under (ClaveEmisor); those of
+    // the header the first pass reads, and of the issuer the bills being imported go under.
     std::map<std::string, ReferenciasFichero> m_referenciasFichero;
-    std::string m_claveEmisor;
+    ReferenciasFichero *m_referenciasPrevias = nullptr, *m_referenciasEmisor = nullptr;
+    std::optional<SumaHuella> m_suma; // the file's content, read by the first pass
+    HuellaDatos m_huella;
     // What tells the file's issuer headers apart as the import finds issuers: the NIF, the
     // suffix as the bank reads it and the credit account.
     static std::string ClaveEmisor(const Emisor &e);

@@ -84,10 +84,15 @@ void ImportacionLibrados::Inicia()
     m_referencias = {};
 }
 
-void ImportacionLibrados::RegistroPrevio(char clase, const LineDef &linea)
+void ImportacionLibrados::ReferenciaPrevia(const std::string &referencia)
 {
-    if (clase == '6')
-        AnadeReferencias(linea, m_referencias);
+    m_referencias.Anade(referencia);
+}
+
+bool ImportacionLibrados::FinPrimeraPasada()
+{
+    m_referencias.Cierra();
+    return true;
 }
 
 std::vector<const char *> ImportacionLibrados::Necesarias(char clase) const

@@ -40,7 +40,8 @@ private:
     void CeroContadores() override;
     std::array<int, 12> Cuentas() const override;
     void EscribeResumenImportacion() override;
-    void RegistroPrevio(char clase, const LineDef &linea) override;
+    void ReferenciaPrevia(const std::string &referencia) override;
+    bool FinPrimeraPasada() override;
 
     void LeeLibradoIndividual(const FieldDef &campo, const std::string &texto);
     void LeeLibradoOpcional(const FieldDef &campo, const std::string &texto);

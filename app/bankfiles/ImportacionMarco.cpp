@@ -88,13 +88,6 @@ std::string MarcoImportacion::Referencia(std::string_view texto)
     return LimpiaTexto(Recorta(texto));
 }
 
-void MarcoImportacion::AnadeReferencias(const LineDef &linea, ReferenciasFichero &referencias)
-{
-    for (const FieldDef &campo : linea.fields)
-        if (Contiene(campo, "Codigo_referencia"))
-            referencias.Anade(Referencia(campo.data.value_or("")));
-}
-
 std::string MarcoImportacion::Provincia(std::string_view codigo) const
 {
     return m_provincias ? m_provincias(codigo) : std::string();
@@ -133,7 +126,7 @@ int MarcoImportacion::Ejecuta(std::string_view ruta, std::string_view rutaLayout
     } else if (LectorLineas prueba(ruta); !prueba.Abierto()) {
         AvisoImportacion(Texto(kErrorDatos));
         resultado = -1;
-    } else if (CompruebaFichero(ruta, layout)) {
+    } else if (CompruebaFichero(ruta, layout) && FinPrimeraPasada()) {
         m_confirmada = Importa(ruta, layout);
         if (!m_confirmada) {
             CeroContadores();
@@ -204,6 +197,7 @@ bool MarcoImportacion::CompruebaFichero(std::string_view ruta, const LineDefList
     std::string linea;
     LineDef cortada;
     while (lector.Lee(linea)) {
+        LineaPrevia(linea);
         if (!estructura.Linea(linea, lector.Numero())) {
             Refusa(estructura.Motivo(), estructura.LineaFallo());
             return false;
@@ -217,10 +211,12 @@ bool MarcoImportacion::CompruebaFichero(std::string_view ruta, const LineDefList
             return false;
         }
         m_pasos += 1 + int(tipo->fields.size());
-        if (const char clase = Clase(tipo->id); clase == '3' || clase == '6') {
+        if (const char clase = Clase(tipo->id); clase == '3') {
             EnhesCSB(linea);
             CortaLinea(*tipo, linea, lector.Numero(), cortada);
-            RegistroPrevio(clase, cortada);
+            OrdenantePrevio(cortada);
+        } else if (clase == '6') {
+            ReferenciasPrevias(*tipo, linea);
         }
     }
     if (lector.Error()) {
@@ -232,6 +228,19 @@ bool MarcoImportacion::CompruebaFichero(std::string_view ruta, const LineDefList
         return false;
     }
     return true;
+}
+
+// Only the references are cut from a bill's record: the first pass reads every bill.
+void MarcoImportacion::ReferenciasPrevias(const LineDef &tipo, std::string_view linea)
+{
+    std::string texto;
+    for (const FieldDef &campo : tipo.fields)
+        if (Contiene(campo, "Codigo_referencia")) {
+            if (!CortaCampo(campo, linea, texto))
+                texto.clear();
+            EnhesCSB(texto);
+            ReferenciaPrevia(Referencia(texto));
+        }
 }
 
 void MarcoImportacion::Refusa(int motivo, int linea)

@@ -3,10 +3,11 @@
 // only in what they do with the fields of each record.
 //
 // A file goes in whole or not at all. The file is read twice: first its structure is
-// checked (EstructuraCSB) and every line must be one the layout file describes; then,
-// inside one write transaction, each line is cut by the layout and its fields handed, in
-// the layout's order, to the kind of import. A refused file, a stop, a failed statement
-// rolls everything back and zeroes the counters. The record kinds are told by the line ids
+// checked (EstructuraCSB) and every line must be one the layout file describes, and the
+// kind of import may keep the file out (FinPrimeraPasada); then, inside one write
+// transaction, each line is cut by the layout and its fields handed, in the layout's
+// order, to the kind of import. A refused file, a stop, a failed statement rolls
+// everything back and zeroes the counters. The record kinds are told by the line ids
 // of the layout ("180"/"170" presenter, "380"/"370" issuer, "680"/"670" bill, "681"-"686"/
 // "671"-"676" its optional and address records, "880"/"870" issuer totals, "980"/"970"
 // grand totals), the fields by the column name their user data holds.
@@ -19,6 +20,7 @@
 #pragma once
 
 #include "Guardadocumento.h"
+#include "Importaciones.h"
 #include "Librados.h"
 #include "Lineas.h"
 
@@ -91,9 +93,16 @@ protected:
     virtual void CeroContadores() = 0;
     virtual std::array<int, 12> Cuentas() const = 0;
     virtual void EscribeResumenImportacion() = 0;
-    // An issuer header ('3') or an individual record ('6') as the first pass reads it, cut
-    // by the layout, before anything is imported.
-    virtual void RegistroPrevio(char /*clase*/, const LineDef &) {}
+    // What the first pass reads, before anything is imported: each line as read, each
+    // issuer header cut by the layout, and the references of each individual record as the
+    // import looks them up (Referencia).
+    virtual void LineaPrevia(std::string_view /*linea*/) {}
+    virtual void OrdenantePrevio(const LineDef & /*linea*/) {}
+    virtual void ReferenciaPrevia(const std::string & /*referencia*/) {}
+    // After a first pass that found the file well formed, with no transaction open: what the
+    // kind makes of what it read; false keeps the file out, nothing stored (the kind has
+    // said why).
+    virtual bool FinPrimeraPasada() = 0;
 
     // A drawee as its records fill it (texts as read).
     struct Librado {
@@ -112,8 +121,6 @@ protected:
     static bool Vacio(std::string_view texto);
     // A drawee's reference of the file as the import looks it up: trimmed and cleaned.
     static std::string Referencia(std::string_view texto);
-    // Adds the references of an individual record as the first pass cuts it (Referencia).
-    static void AnadeReferencias(const LineDef &linea, ReferenciasFichero &referencias);
 
     void EnviaContadores(bool forzado = false);
     void AvisoImportacion(const std::string &texto);
@@ -139,6 +146,7 @@ protected:
         LibradosEmisor Librados;
         AltaDocumentos Documentos;
         SentenciaSQL Concepto;
+        NotasImportacion Notas;
     };
     std::optional<Sentencias> m_sentencias; // during the run's transaction
 
@@ -153,6 +161,7 @@ private:
     void IniciaImportacion(Progreso progreso, Mensaje mensaje, Contadores contadores);
     bool CompruebaLayout(const LineDefList &layout) const;
     bool CompruebaFichero(std::string_view ruta, const LineDefList &layout);
+    void ReferenciasPrevias(const LineDef &tipo, std::string_view linea);
     bool Importa(std::string_view ruta, const LineDefList &layout);
     void P_IMPORTACION_ImportaOLine(const LineDef &linea);
     void Refusa(int motivo, int linea);

@@ -301,7 +301,7 @@ void ImportacionCSB::AltaLibradoCSB()
     int hallado = 0;
     std::vector<std::string> iguales;
     if (!ResultadoImportacion(m_sentencias->Librados.BuscaEnFichero(Numero(l.Id_emisor), Referencia(l.Codigo_referencia),
-                                                                    m_referenciasFichero[m_claveEmisor], hallado,
+                                                                    *m_referenciasEmisor, hallado,
                                                                     iguales)))
         return;
     // Not a guess between drawees the bank cannot tell apart: a drawee of the file's own.

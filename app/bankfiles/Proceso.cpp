@@ -85,6 +85,7 @@ TfrmProceso::TfrmProceso(QWidget *owner)
     rbtCSB19->hide();
     rbtCSB58->hide();
     cbtOK->setDefault(true);
+    m_importacion.Confirma = [this](const std::string &pregunta) { return ConfirmaImportarOtraVez(pregunta, this); };
 
     // FormCreate
     OpenDialog1->setDirectory(cp1252::toQString(GetAppPath()));

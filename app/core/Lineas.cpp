@@ -156,17 +156,24 @@ const LineDef *ReconoceLinea(const LineDefList &layout, std::string_view linea)
     return nullptr;
 }
 
+bool CortaCampo(const FieldDef &campo, std::string_view linea, std::string &texto)
+{
+    if (campo.pos > 0 && size_t(campo.pos) > linea.size())
+        return false;
+    const size_t ancho = Ancho(campo.length);
+    texto.assign(Trozo(linea, campo.pos, int(ancho)));
+    texto.resize(ancho, ' ');
+    return true;
+}
+
 void CortaLinea(const LineDef &tipo, std::string_view linea, int numero, LineDef &cortada)
 {
     cortada = tipo;
     cortada.line_number = numero;
     for (FieldDef &campo : cortada.fields) {
-        if (campo.pos > 0 && size_t(campo.pos) > linea.size())
-            continue;
-        const size_t ancho = Ancho(campo.length);
-        std::string &texto = campo.data.emplace();
-        texto.assign(Trozo(linea, campo.pos, int(ancho)));
-        texto.resize(ancho, ' ');
+        std::string texto;
+        if (CortaCampo(campo, linea, texto))
+            campo.data = std::move(texto);
     }
 }
 

@@ -69,6 +69,9 @@ const LineDef *ReconoceLinea(const LineDefList &layout, std::string_view linea);
 LineDef CortaLinea(const LineDef &tipo, std::string_view linea, int numero);
 // The same into cortada, whose room serves again: for a file's lines one after another.
 void CortaLinea(const LineDef &tipo, std::string_view linea, int numero, LineDef &cortada);
+// The text of one field of the line as CortaLinea cuts it, into texto; false, texto
+// untouched, when the field starts beyond the line's end.
+bool CortaCampo(const FieldDef &campo, std::string_view linea, std::string &texto);
 
 // Reads a text file line by line: each physical line (any length) up to its line feed, cut
 // at its first carriage return or line feed, every 0x00 in it a blank; numbered from 1,

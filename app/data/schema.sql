@@ -191,8 +191,11 @@ CREATE TABLE [Historicos( Remesas )] (
 );
 CREATE INDEX [Historicos_Remesa] ON [Historicos( Remesas )] (Id_remesa);
 
--- One row per batch a sequential import stored: the data file it came from, by its content
--- (Huella, the SHA-256 of its lines as read, in hexadecimal), and the day.
+-- One row per batch a sequential or CSB import stored: the data file it came from, by its
+-- content (Huella, in hexadecimal), and the day. Regla is the rule Huella was made by: 2,
+-- the BLAKE2b-256 of the lines that carry data (each without its trailing blanks, no blank
+-- lines, no end-of-file mark after the last data); 1, the SHA-256 of the lines as read,
+-- which the rows of earlier builds keep.
 CREATE TABLE [Importaciones()] (
     Id_importacion  INTEGER PRIMARY KEY AUTOINCREMENT,
     Id_remesa       INTEGER,
@@ -200,7 +203,8 @@ CREATE TABLE [Importaciones()] (
     F_importacion   DATE DEFAULT (strftime('%Y/%m/%d', 'now', 'localtime'))
         CHECK (F_importacion IS NULL OR F_importacion = ''
                OR (F_importacion GLOB '[0-9][0-9][0-9][0-9]/[0-9][0-9]/[0-9][0-9]'
-                   AND date(replace(F_importacion, '/', '-'), '+0 days') IS replace(F_importacion, '/', '-')))
+                   AND date(replace(F_importacion, '/', '-'), '+0 days') IS replace(F_importacion, '/', '-'))),
+    Regla           INTEGER NOT NULL DEFAULT 1
 );
 CREATE INDEX [Importaciones_Huella] ON [Importaciones()] (Huella);
 

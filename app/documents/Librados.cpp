@@ -351,15 +351,19 @@ void ReferenciasFichero::Anade(std::string_view codigo)
     std::string minusculas(codigo);
     for (char &c : minusculas)
         c = char(cp1252::lower(static_cast<unsigned char>(c)));
-    m_comoBanco[ReferenciaBanco(codigo)].insert(std::move(minusculas));
+    const auto [primera, nueva] = m_primeras.try_emplace(ReferenciaBanco(codigo), std::move(minusculas));
+    if (!nueva && primera->second != minusculas)
+        m_varias.insert(primera->first);
+}
+
+void ReferenciasFichero::Cierra()
+{
+    std::unordered_map<std::string, std::string>().swap(m_primeras);
 }
 
 bool ReferenciasFichero::OtraComoBanco(std::string_view codigo) const
 {
-    const auto iguales = m_comoBanco.find(ReferenciaBanco(codigo));
-    if (iguales == m_comoBanco.end())
-        return false;
-    return iguales->second.size() > 1 || !cp1252::equalNoCase(*iguales->second.begin(), codigo);
+    return !m_varias.empty() && m_varias.count(ReferenciaBanco(codigo)) > 0;
 }
 
 std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo, const ReferenciasFichero &fichero,
@@ -369,13 +373,18 @@ std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo
     const auto ambiguo = m_ambiguos.find(clave);
     iguales = ambiguo == m_ambiguos.end() ? std::vector<std::string>() : ambiguo->second;
     std::string error = Busca(idEmisor, codigo, idLibrado);
-    if (!error.empty() || idLibrado > 0 || ReferenciaBanco(codigo).empty() || fichero.OtraComoBanco(codigo))
+    if (!error.empty() || idLibrado > 0)
         return error;
+    const std::string banco = ReferenciaBanco(codigo);
+    if (banco.empty() || fichero.OtraComoBanco(codigo))
+        return {};
     auto leidos = m_comoBanco.find(idEmisor);
     if (leidos == m_comoBanco.end()) {
         LibradosBanco guardados;
         if (error = LibradosComoBanco(idEmisor, guardados); !error.empty())
             return error;
+        if (m_primeraAlta > 0)
+            std::erase_if(guardados, [this](const auto &g) { return g.second.Id >= m_primeraAlta; });
         leidos = m_comoBanco.emplace(idEmisor, std::move(guardados)).first;
     }
     iguales = CodigosComoBanco(leidos->second, codigo);
@@ -384,7 +393,7 @@ std::string LibradosEmisor::BuscaEnFichero(int idEmisor, std::string_view codigo
     if (iguales.size() != 1)
         return {};
     iguales.clear();
-    const LibradoGuardado &hallado = leidos->second.find(ReferenciaBanco(codigo))->second;
+    const LibradoGuardado &hallado = leidos->second.find(banco)->second;
     idLibrado = hallado.Id;
     m_conocidos.emplace(clave, idLibrado);
     m_guardados[idLibrado] = hallado;
@@ -420,8 +429,8 @@ ResultadoLibrado LibradosEmisor::Inserta(int tipoOrden, int idEmisor, int &idLib
     const LibradoGuardado &nuevo = m_guardados[idLibrado] =
         LibradoGuardado{idLibrado, Valor(c, "Codigo_referencia"), Recorta(Valor(c, "Cuenta"))};
     m_conocidos.emplace(std::make_pair(idEmisor, nuevo.Codigo), idLibrado);
-    if (const auto leidos = m_comoBanco.find(idEmisor); leidos != m_comoBanco.end())
-        leidos->second.emplace(ReferenciaBanco(nuevo.Codigo), nuevo);
+    if (m_primeraAlta == 0)
+        m_primeraAlta = idLibrado;
     return ResultadoLibrado::Insertado;
 }
 

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The fields of a drawee as the windows hold them. CSB58 uses Direccion, CP and Localidad
@@ -91,16 +92,22 @@ std::string LibradosComoBanco(int idEmisor, LibradosBanco &guardados);
 std::vector<std::string> CodigosComoBanco(const LibradosBanco &guardados, std::string_view codigo);
 
 // The references of a file that go under one issuer, as an import looks them up, by the
-// reference the bank reads.
+// reference the bank reads: every one added, then Cierra, then the questions.
 class ReferenciasFichero {
 public:
     void Anade(std::string_view codigo);
-    // True when the file holds another reference than codigo (as the database compares
-    // codes: without regard to case) that the bank reads as it: the file tells them apart.
+    // After the last Anade: keeps only what OtraComoBanco needs, the readings of several
+    // references (a file of many bills keeps the few the bank reads alike).
+    void Cierra();
+    // True when the file holds another reference than codigo, one of those added (as the
+    // database compares codes: without regard to case), that the bank reads as it: the
+    // file tells them apart.
     bool OtraComoBanco(std::string_view codigo) const;
 
 private:
-    std::map<std::string, std::set<std::string>> m_comoBanco; // the file's codes, in small letters
+    // Until Cierra, the first reference added of each reading, in small letters.
+    std::unordered_map<std::string, std::string> m_primeras;
+    std::set<std::string> m_varias; // the readings of several references
 };
 
 // What a store did.
@@ -158,9 +165,11 @@ private:
     // the same drawee again without a query.
     std::map<std::pair<int, std::string>, int> m_conocidos;
     std::map<int, LibradoGuardado> m_guardados; // their codes and accounts as stored, by Id_librado
-    // Every drawee of an issuer that a code of a file did not find (LibradosComoBanco); read
-    // at that first miss, then kept with the drawees the run stores.
+    // Every drawee an issuer had before the run (LibradosComoBanco), read at the first code
+    // of a file that did not find its drawee. The run's own drawees are never among them: a
+    // file's references that the bank reads alike are the file's to tell apart.
     std::map<int, LibradosBanco> m_comoBanco;
+    int m_primeraAlta = 0; // the first Id_librado the run stored; those after it are the run's too
     // The codes of a file that the bank reads as several stored ones, by issuer and code.
     std::map<std::pair<int, std::string>, std::vector<std::string>> m_ambiguos;
 };

@@ -3,6 +3,7 @@
 
 #include "Aplicacion.h"
 #include "General.h"
+#include "Importaciones.h"
 #include "Modmas.h"
 #include "Multiidioma.h"
 #include "Multiuser.h"
@@ -11,7 +12,6 @@
 #include "progdir.h"
 #include "vasqdb.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -25,9 +25,6 @@ constexpr int kTextoDemasiadoLargo = 730;
 constexpr int kTextoLeidoUtf8 = 737;
 constexpr int kTextoLeido1252 = 738;
 constexpr int kTextoLeidoMezcla = 975;
-
-// What the run says of a data file imported before.
-constexpr int kTextoYaImportado = 870, kTextoImportadoEn = 871, kTextoOtraVez = 872, kTextoNoOtraVez = 873;
 
 // What the window and the log show as the batches' repeated count.
 constexpr const char *kSinRepetidos = "--";
@@ -58,22 +55,6 @@ std::string FechaHora()
     const QLocale local;
     const QDateTime ahora = QDateTime::currentDateTime();
     return FechaUsuario(ahora.date()) + " " + cp1252::fromUtf8(local.toString(ahora.time(), QLocale::ShortFormat).toStdString());
-}
-
-// The batches stored from a data file of this content that are still in the database, each
-// as a line naming its day, batch and issuer.
-std::vector<std::string> ImportacionesAnteriores(const std::string &huella)
-{
-    std::vector<std::string> remesas;
-    SentenciaSQL consulta("SELECT I.F_importacion, R.Descripcion, E.Razon_social FROM ([Importaciones()] I "
-                          "INNER JOIN [Remesas()] R ON I.Id_remesa=R.Id_remesa) INNER JOIN [_Emisores( Datos )] E "
-                          "ON R.Id_emisor=E.Id_emisor WHERE I.Huella=? ORDER BY I.Id_importacion;");
-    consulta.Texto(huella).Consulta([&remesas](char *fila, char *, int) {
-        const std::string dia = FechaUsuario(LeeFechaFila(GetCampo("F_importacion", fila)));
-        remesas.push_back(FormateaTexto(Texto(kTextoImportadoEn), dia, NullToEmpty(GetCampoTexto("Descripcion", fila)),
-                                        NullToEmpty(GetCampoTexto("Razon_social", fila))));
-    });
-    return remesas;
 }
 
 // The pending flags, in the order the records are saved.
@@ -135,14 +116,14 @@ void _ImportacionUsuario::Avanza(long long hecho, long long total, bool guardand
 }
 
 bool ConstruyeEntradas(const std::string &datos, const LineDefList &layout, std::vector<EntradaImportacion> &entradas,
-                       const std::function<bool(long long leidos, long long tamano)> &seguir, LecturaDatos *lectura)
+                       const std::function<bool(long long leidos, long long tamano)> &seguir, LecturaDatos *lectura,
+                       SumaHuella *huella)
 {
     LectorLineas lector(datos);
     if (!lector.Abierto())
         return false;
     LecturaDatos leidas;
     const long long tamano = Tamano(datos);
-    QCryptographicHash huella(QCryptographicHash::Sha256);
     std::vector<char> visto(layout.size(), 0);
     size_t previo = 0;
     int marcaPendiente = 0;
@@ -154,8 +135,8 @@ bool ConstruyeEntradas(const std::string &datos, const LineDefList &layout, std:
             ++leidas.Utf8;
         else if (forma == cp1252::Utf8Form::Malformed && ++leidas.Ansi == 1)
             leidas.PrimeraAnsi = lector.Numero();
-        huella.addData(QByteArrayView(linea.data(), qsizetype(linea.size())));
-        huella.addData(QByteArrayView("\n", 1));
+        if (huella)
+            huella->Agrega(linea);
         const LineDef *tipo = ReconoceLinea(layout, linea);
         if (!tipo)
             continue;
@@ -186,7 +167,6 @@ bool ConstruyeEntradas(const std::string &datos, const LineDefList &layout, std:
     EntradaImportacion cierre;
     cierre.Marca = 3;
     entradas.push_back(cierre);
-    leidas.Huella = huella.result().toHex().toStdString();
     if (lectura)
         *lectura = std::move(leidas);
     return !lector.Error();
@@ -239,23 +219,6 @@ void _ImportacionUsuario::ProcesarDato(const EntradaImportacion &entrada)
             m_pendientes[p] = true;
             return;
         }
-}
-
-bool _ImportacionUsuario::ImportarOtraVez(const std::string &huella)
-{
-    const std::vector<std::string> remesas = ImportacionesAnteriores(huella);
-    if (remesas.empty())
-        return true;
-    std::string pregunta = Texto(kTextoYaImportado);
-    Mensaje(pregunta);
-    for (const std::string &remesa : remesas) {
-        Mensaje(remesa);
-        pregunta += "\n" + remesa;
-    }
-    if (m_avisos.Confirma && m_avisos.Confirma(pregunta + "\n\n" + Texto(kTextoOtraVez)))
-        return true;
-    Mensaje(Texto(kTextoNoOtraVez));
-    return false;
 }
 
 void _ImportacionUsuario::MostrarResumen()
@@ -327,13 +290,14 @@ _ImportacionUsuario::Resultado _ImportacionUsuario::Importa(const std::string &p
     }
     m_ejecutando = true;
     LecturaDatos lectura;
+    SumaHuella suma(NotasAnteriores());
     const bool leido = ConstruyeEntradas(
         datos, layout, m_entradas,
         [this](long long leidos, long long tamano) {
             Avanza(leidos, tamano, false);
             return m_seguir;
         },
-        &lectura);
+        &lectura, &suma);
     if (!leido) {
         m_ejecutando = false;
         m_entradas.clear();
@@ -349,12 +313,13 @@ _ImportacionUsuario::Resultado _ImportacionUsuario::Importa(const std::string &p
         Mensaje(FormateaTexto(Texto(kTextoLeidoMezcla), lectura.Utf8, lectura.Ansi, lectura.PrimeraAnsi));
     else
         Mensaje(Texto(lectura.Utf8 > 0 ? kTextoLeidoUtf8 : kTextoLeido1252));
-    if (!ImportarOtraVez(lectura.Huella)) {
+    const HuellaDatos huella = suma.Termina();
+    if (!ImportarOtraVez(huella, [this](const std::string &t) { Mensaje(t); }, m_avisos.Confirma)) {
         m_ejecutando = false;
         m_entradas.clear();
         return Resultado::Repetida;
     }
-    m_entorno.Huella = lectura.Huella;
+    m_entorno.Huella = huella.Contenido;
 
     PausaMultiusuario pausa(App().Multiuser);
     const bool transaccion = VASQ_BeginTrans() == 0;

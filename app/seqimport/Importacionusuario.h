@@ -15,6 +15,7 @@
 // content is imported again only on the caller's word, asked before the transaction opens.
 #pragma once
 
+#include "Importaciones.h"
 #include "Lineas.h"
 #include "Uniimport.h"
 
@@ -31,19 +32,17 @@
 // record-starting line without entries hands its mark on to the next entry. seguir is
 // called with the bytes read and the file's size; false from it stops the reading. Each line
 // is read as LeeLineaDatos reads it, as UTF-8 or as Windows-1252 bytes; lectura, when given,
-// counts them. False when the file cannot be opened or read.
+// counts them, and huella, when given, is fed each line as read (the same lines read from
+// UTF-8 or Windows-1252 make the same file). False when the file cannot be opened or read.
 // The lines read as UTF-8, those read as Windows-1252 with a byte above 0x7F, and the first
-// of these; the file's content as the SHA-256, in hexadecimal, of its lines as read, each
-// followed by a line feed (the same lines read from UTF-8 or Windows-1252, with CR LF or LF
-// line ends, give the same).
+// of these.
 struct LecturaDatos {
     long long Utf8 = 0, Ansi = 0;
     int PrimeraAnsi = 0;
-    std::string Huella;
 };
 bool ConstruyeEntradas(const std::string &datos, const LineDefList &layout, std::vector<EntradaImportacion> &entradas,
                        const std::function<bool(long long leidos, long long tamano)> &seguir,
-                       LecturaDatos *lectura = nullptr);
+                       LecturaDatos *lectura = nullptr, SumaHuella *huella = nullptr);
 
 struct ContadoresImportacion {
     Contador Empresas, Presentadores, Emisores, Remesas, Recibos, Librados;
@@ -103,8 +102,6 @@ private:
     void ProcesarDato(const EntradaImportacion &entrada);
     bool GuardaPendientes();
     void MostrarResumen();
-    // True when no batch came from a data file of this content, or the caller confirms.
-    bool ImportarOtraVez(const std::string &huella);
 
     Avisos m_avisos;
     EntornoImportacion m_entorno;

@@ -654,7 +654,7 @@ void _Remesa::Finalizar()
         if (m_recibos > 0) {
             if (!ActualizaTotalesRemesa(std::to_string(m_id), Moneda()).empty() ||
                 (!m_entorno.Huella.empty() &&
-                 (!m_anota.Entero(m_id).Texto(m_entorno.Huella).Ejecuta(filas).empty() || filas != 1)))
+                 (!m_anota.Anota(m_id, m_entorno.Huella, filas).empty() || filas != 1)))
                 Falla();
         } else {
             if (!DBExecSQL(FormatoSQL("DELETE * FROM [Remesas()] WHERE Id_remesa=%d;", m_id), filas).empty())

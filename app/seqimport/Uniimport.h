@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Guardadocumento.h"
+#include "Importaciones.h"
 #include "Unitfichero.h"
 
 #include <functional>
@@ -217,7 +218,7 @@ private:
     const _Empresa &m_empresa;
     const _Emisor &m_emisor;
     int m_recibos = 0;
-    SentenciaSQL m_anota{"INSERT INTO [Importaciones()] (Id_remesa,Huella) VALUES (?,?);"};
+    NotasImportacion m_anota;
 };
 
 class _Librado : public _Tabla {

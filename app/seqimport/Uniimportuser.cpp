@@ -57,7 +57,7 @@ TFRMImportuser::TFRMImportuser(QWidget *parent)
       MEMMensajes(new QPlainTextEdit(this)), OpenDiag1(new QFileDialog(this)),
       m_importacion({[this](const std::string &t) { Mensaje(t); },
                      [this](long long hecho, long long total, bool) { Progreso(hecho, total); },
-                     [this](const std::string &pregunta) { return ImportarOtraVez(pregunta); }})
+                     [this](const std::string &pregunta) { return ConfirmaImportarOtraVez(pregunta, this); }})
 {
     setObjectName("FRMImportuser");
     MEMMensajes->setReadOnly(true);
@@ -246,15 +246,6 @@ void TFRMImportuser::Termina(_ImportacionUsuario::Resultado resultado)
     }
     if (_multiuser *m = App().Multiuser)
         m->NotificaActualizacion(0, 0);
-}
-
-bool TFRMImportuser::ImportarOtraVez(const std::string &pregunta)
-{
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    const RespuestaMensaje respuesta = CajaMensaje(pregunta, Idioma.GetTexto(525), IconoMensaje::Pregunta,
-                                                   BotonesMensaje::SiNoPorDefectoNo, this);
-    QGuiApplication::restoreOverrideCursor();
-    return respuesta == RespuestaSi;
 }
 
 void TFRMImportuser::BTNCerrarClick()

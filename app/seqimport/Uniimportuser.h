@@ -53,8 +53,6 @@ private:
     // Runs OpenDiag1 with the filter text, file name and title text; the chosen file or "".
     std::string EligeFichero(int filtro, const char *nombre, int titulo);
     void Termina(_ImportacionUsuario::Resultado resultado);
-    // The user's word on importing again a file imported before; No is the default.
-    bool ImportarOtraVez(const std::string &pregunta);
 
     _ImportacionUsuario m_importacion;
     bool m_cerrar = false; // closed during a run: close when it ends

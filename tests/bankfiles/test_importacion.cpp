@@ -39,6 +39,8 @@ protected:
     {
         ASSERT_TRUE(base.Abierta());
         empresa = cobros::Empresa();
+        // A file imported before goes in again on the user's word.
+        imp.Confirma = [this](const std::string &) { return ++preguntas > 0; };
     }
 
     // Imports the file as the format tipo ("CSB19" or "CSB58") with the shipped layout.
@@ -99,7 +101,7 @@ protected:
     ImportacionCSB imp{Provincia};
     std::vector<std::string> mensajes;
     std::array<int, 12> contadores{};
-    int resultado = -2, pasos = 0, pararEn = 0, filasAlParar = 0;
+    int resultado = -2, pasos = 0, pararEn = 0, filasAlParar = 0, preguntas = 0;
 };
 
 // ---- Hand-made files ----
@@ -132,7 +134,9 @@ TEST_F(ImportaCSB, TheCsb58SampleGivesItsBillsDraweesAndTotals)
     EXPECT_EQ(Valor("SELECT * FROM [Librados( Datos )] WHERE Codigo_referencia='000000036648'", "Cod_provincia_ordenante"),
               "08");
 
+    EXPECT_EQ(preguntas, 0);
     Importa(Muestra("retrofix-c58.txt"), "CSB58");
+    EXPECT_EQ(preguntas, 1) << "the same file again, on the user's word";
     EXPECT_EQ(contadores, (std::array<int, 12>{0, 1, 16, 0, 1, 0, 0, 16, 0, 0, 0, 0}))
         << "presenter, issuer and drawees found again; a new batch";
     EXPECT_EQ(imp.Presentadores.Repetidos, 1);
@@ -316,6 +320,7 @@ TEST_F(ImportaCSB, ABillThatWouldGoOutOnAnotherAccountThanTheFilesIsErroneous)
     };
     for (const auto &c : casos) {
         cobros::Ejecuta("DELETE FROM [Librados( Datos )]");
+        cobros::Ejecuta("DELETE FROM [Importaciones()]"); // the cases' files are alike
         if (!c.antes.empty())
             Importa(Fichero(Completa("5670", c.antes)), "CSB58");
         Importa(Fichero(Completa("5670", c.registros)), "CSB58");
@@ -353,6 +358,7 @@ TEST_F(ImportaCSB, ReferencesTheFileTellsApartAreTwoDraweesThoughTheBankReadsThe
                 const std::string caso = a + " " + b + " " + cuentaB + ", stored: " + guardada;
                 cobros::Ejecuta("DELETE FROM [Documentos()]");
                 cobros::Ejecuta("DELETE FROM [Librados( Datos )]");
+                cobros::Ejecuta("DELETE FROM [Importaciones()]");
                 if (!guardada.empty())
                     Importa(Fichero(Completa("5180", {individual(guardada, guardada == b ? cuentaB : una)})), "CSB19");
                 Importa(Fichero(Completa("5180", {individual(a, una), individual(b, cuentaB)})), "CSB19");
@@ -571,8 +577,8 @@ TEST_F(VueltaCSB, AFileComesBackOntoItsDraweesAndUnderItsPresenterBesideATwin)
         for (const char *referencia : {"O'NEIL", "L`ESTARTIT", "MU\xD1OZ-01", "R&D-0", "pe\xF1" "a-2", "NULL"})
             cobros::AltaRecibo(
                 r, cobros::AltaLibrado(e, {referencia, "O'Neil", "20590060212084518352", "", "", "", "", "", ""}), recibo);
-        std::vector<std::string> aviso = {FormateaTexto(Texto(797), nif, "001", 2, lleno), Texto(tipo == 1 ? 890 : 891),
-                                          Linea(1)};
+        // A notice names no error line.
+        std::vector<std::string> aviso = {FormateaTexto(Texto(797), nif, "001", 2, lleno), Texto(tipo == 1 ? 890 : 891)};
         const std::vector<int> nuevas = GeneraEImporta(tipo, moneda, {{r, e}}, aviso);
         ASSERT_EQ(nuevas.size(), 1u);
         EXPECT_EQ(Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + std::to_string(nuevas[0]), "Id_emisor"),
@@ -584,6 +590,11 @@ TEST_F(VueltaCSB, AFileComesBackOntoItsDraweesAndUnderItsPresenterBesideATwin)
         const std::string ruta = base.Programa().dir().file("vuelta.csb");
         testutil::writeFile(ruta, enviado);
         Importa(ruta, orden);
+        // The same file under another name: named with the day and batch it went into first.
+        const std::string nombrada = Valor("SELECT * FROM [Remesas()] WHERE Id_remesa=" + std::to_string(nuevas[0]),
+                                           "Descripcion");
+        aviso.insert(aviso.begin(),
+                     {Texto(870), FormateaTexto(Texto(871), FechaUsuario(QDate::currentDate()), nombrada, "Emisor")});
         aviso.insert(aviso.end(), {FormateaTexto(Texto(794), "L ESTARTIT", "'L`ESTARTIT', 'L'ESTARTIT'"), Linea(3)});
         EXPECT_EQ(Aviso(), aviso) << orden;
         EXPECT_EQ(contadores[10], 1) << orden << ": its bill erroneous";

@@ -155,6 +155,48 @@ TEST_F(Proceso, ALayoutWithAnIdLongerThanALineIsRefusedNamingItAndTheBarStaysSti
     EXPECT_EQ(Filas("[Documentos()]"), antes);
 }
 
+// A CSB19 file imported again (under another name, with a blank line more) is named before
+// anything is stored and goes in again only on Yes; once its batches are deleted, without a
+// question.
+TEST_F(Proceso, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYes)
+{
+    auto individual = [](const std::string &referencia) {
+        return csb::Registro("5680", {{5, "B65247983000"}, {17, referencia}, {29, "DEUDOR"},
+                                      {69, "01822376180101507859"}, {89, "0000000100"}, {105, "        X1"}});
+    };
+    const std::string texto = csb::Fichero(csb::Completa("5180", {individual("R1"), individual("R2")}));
+    const struct {
+        const char *fichero;
+        std::string texto;
+        QMessageBox::StandardButton respuesta; // NoButton: Return; Escape: the Escape key
+        bool borradas;                         // the batches deleted before
+        size_t preguntas;
+        int recibos;
+    } casos[] = {{"f.csb", texto, QMessageBox::NoButton, false, 0, 2},
+                 {"f.csb", texto, QMessageBox::NoButton, false, 1, 2},
+                 {"copia.csb", texto + "\r\n", QMessageBox::Escape, false, 1, 2},
+                 {"f.csb", texto, QMessageBox::Yes, false, 1, 4},
+                 {"f.csb", texto, QMessageBox::NoButton, true, 0, 2}};
+    const QString dia = cp1252::toQString(FechaUsuario(QDate::currentDate()));
+    const int antes = Filas("[Documentos()]");
+    ConVentana(m->cbtImportar, [&](TfrmProceso *v) {
+        for (const auto &c : casos) {
+            for (const char *tabla : {"[Documentos()]", "[Remesas()]"})
+                if (c.borradas)
+                    ASSERT_TRUE(arranque::Ejecuta(std::string("DELETE FROM ") + tabla +
+                                                  " WHERE Id_remesa IN (SELECT Id_remesa FROM [Importaciones()]);"));
+            testutil::writeFile(carpeta.Ruta(c.fichero), c.texto);
+            v->txtFichero->setText(cp1252::toQString(carpeta.Ruta(c.fichero)));
+            RespondeCajas cajas({c.respuesta});
+            v->cbtOK->click();
+            EXPECT_EQ(cajas.Vistas.size(), c.preguntas) << c.fichero << " " << c.respuesta;
+            for (const CajaVista &vista : cajas.Vistas)
+                EXPECT_TRUE(vista.texto.contains("el " + dia + ", en la remesa 'IMPORTACION: ")) << c.fichero;
+            EXPECT_EQ(Filas("[Documentos()]") - antes, c.recibos) << c.fichero << " " << c.respuesta;
+        }
+    });
+}
+
 TEST_F(Proceso, StopMidRunRollsBackAndTheWindowWaitsForTheRun)
 {
     const int antes = Filas("[Remesas()]");

@@ -9,6 +9,7 @@
 #include "Guardadocumento.h"
 #include "Librados.h"
 #include "Multiidioma.h"
+#include "Multiuser.h"
 #include "Remesas.h"
 #include "basedatos.h"
 #include "cobros.h"
@@ -16,6 +17,7 @@
 #include "testutil.h"
 #include "ventanas.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +136,28 @@ std::string Lineas(std::initializer_list<std::string> lineas)
     for (const std::string &l : lineas)
         texto += l + "\r\n";
     return texto;
+}
+
+// The lines as an import reads them (line ends gone): what carries no data leaves the file
+// the same; a line changed, or an end-of-file mark with data after it, does not.
+TEST(SumaHuella, AFileIsItsDataWhateverItsBlanksAndFinalEndMark)
+{
+    auto huella = [](std::initializer_list<std::string_view> lineas) {
+        SumaHuella suma(false);
+        for (std::string_view linea : lineas)
+            suma.Agrega(linea);
+        return suma.Termina().Contenido;
+    };
+    const std::string datos = huella({"P1 Presenta", "R0000000101"});
+    const struct {
+        std::initializer_list<std::string_view> lineas;
+        bool igual;
+    } casos[] = {{{"P1 Presenta", "R0000000101", ""}, true},        {{"", "P1 Presenta  ", "   ", "R0000000101 "}, true},
+                 {{"P1 Presenta", "R0000000101"}, true},        {{"P1 Presenta", "R0000000101", "", ""}, true},
+                 {{"P1 Presenta", "R0000000101  "}, true}, {{"P1 Presenta", "R0000000102"}, false},
+                 {{"P1 Presenta", "R0000000101"}, false},       {{" P1 Presenta", "R0000000101"}, false}};
+    for (const auto &c : casos)
+        EXPECT_EQ(huella(c.lineas) == datos, c.igual) << testing::PrintToString(std::vector<std::string_view>(c.lineas));
 }
 
 TEST(ConstruyeEntradas, GroupsLinesIntoRecords)
@@ -744,6 +768,31 @@ TEST_F(Importacion, UnreadableFilesEndTheRunWithTheirMessage)
     EXPECT_EQ(Importa("E\r\n"), _ImportacionUsuario::Resultado::SinPlantilla);
     EXPECT_EQ(memo.back(), "Error leyendo el fichero de configuraci\xF3n de la importaci\xF3n.");
     EXPECT_EQ(basedatos::dump(), antes);
+}
+
+// A database of an earlier build, whose notes keep the lines as read: the same file is
+// named when it comes again.
+TEST_F(Importacion, AFileNotedByAnEarlierBuildIsNamedWhenItComesAgain)
+{
+    const int empresa = cobros::Empresa();
+    const std::string texto = Lineas({Presentador("B22222222", "000", "Presenta"), Emisor("C33333333", "001", "Uno"),
+                                      Librado("R1", "Alvarez"), Recibo("100")});
+    ASSERT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Terminada);
+    std::string leidas = texto; // each line as read followed by a line feed
+    leidas.erase(std::remove(leidas.begin(), leidas.end(), '\r'), leidas.end());
+    const QByteArray anterior = QCryptographicHash::hash(QByteArray::fromStdString(leidas), QCryptographicHash::Sha256);
+    for (const std::string &sql :
+         {std::string("DROP TABLE [Importaciones()];"),
+          std::string("CREATE TABLE [Importaciones()] (Id_importacion INTEGER PRIMARY KEY AUTOINCREMENT, Id_remesa "
+                      "INTEGER, Huella TEXT(64) COLLATE ESNOCASE, F_importacion DATE DEFAULT "
+                      "(strftime('%Y/%m/%d', 'now', 'localtime')));"),
+          "INSERT INTO [Importaciones()] (Id_remesa, Huella) SELECT MAX(Id_remesa), '" + anterior.toHex().toStdString() +
+              "' FROM [Remesas()];"})
+        ASSERT_TRUE(cobros::Ejecuta(sql)) << sql;
+    ASSERT_TRUE(_multiuser::ActualizaEsquema());
+    EXPECT_EQ(Valor("SELECT * FROM [Importaciones()]", "Regla"), "1") << "noted by the earlier rule";
+    EXPECT_EQ(Importa(texto, empresa), _ImportacionUsuario::Resultado::Repetida);
+    EXPECT_TRUE(EnMemo(Idioma.GetTexto(870)));
 }
 
 TEST_F(Importacion, TheLogIsAppendedBesideTheDataFile)

@@ -188,34 +188,40 @@ TEST_F(VentanaImportacion, CloseDuringARunStopsItAndNothingStays)
 
 TEST_F(VentanaImportacion, AFileImportedBeforeIsNamedAndGoesInAgainOnlyOnYesNeverOnReturnOrEscape)
 {
-    std::string texto = Cabecera() + Recibos(2), lf = texto;
+    std::string texto = Cabecera() + Recibos(2), lf = texto, blancos = texto, cambiada = texto;
     lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    for (size_t fin = 0; (fin = blancos.find('\r', fin)) != std::string::npos; fin += 3)
+        blancos.insert(fin, "  ");
+    cambiada.replace(cambiada.rfind("R0000000102"), 11, "R0000000103");
+    // What carries no data makes no file new: line ends, a blank line, trailing blanks, a final
+    // end-of-file mark. One line changed does.
     const struct {
         const char *fichero;
         std::string texto;
-        Qt::Key tecla; // the answer; Qt::Key_Yes: the Yes button
-        int preguntas;
+        QMessageBox::StandardButton respuesta; // NoButton: Return; Escape: the Escape key
+        size_t preguntas;
         const char *recibos;
-    } casos[] = {{"datos.txt", texto, Qt::Key_Return, 0, "2"}, {"copia.txt", lf, Qt::Key_Return, 1, "2"},
-                 {"datos.txt", texto, Qt::Key_Escape, 1, "2"}, {"datos.txt", texto, Qt::Key_Yes, 1, "4"},
-                 {"otro.txt", Cabecera() + Recibos(1), Qt::Key_Return, 0, "5"}};
+    } casos[] = {{"datos.txt", texto, QMessageBox::NoButton, 0, "2"},
+                 {"copia.txt", lf, QMessageBox::NoButton, 1, "2"},
+                 {"vacia.txt", texto + "\r\n", QMessageBox::NoButton, 1, "2"},
+                 {"blancos.txt", blancos, QMessageBox::NoButton, 1, "2"},
+                 {"marca.txt", texto + "\x1A", QMessageBox::NoButton, 1, "2"},
+                 {"datos.txt", texto, QMessageBox::Escape, 1, "2"},
+                 {"datos.txt", texto, QMessageBox::Yes, 1, "4"},
+                 {"cambiada.txt", cambiada, QMessageBox::NoButton, 0, "6"},
+                 {"otro.txt", Cabecera() + Recibos(1), QMessageBox::NoButton, 0, "7"}};
     const QString dia = cp1252::toQString(FechaUsuario(QDate::currentDate()));
     ASSERT_TRUE(ConVentana([&](TFRMImportuser *v) {
         for (const auto &c : casos) {
             testutil::writeFile(carpeta.Ruta(c.fichero), c.texto);
             v->txtFichero->setText(QString::fromStdString(carpeta.Ruta(c.fichero)));
-            Respondedor<QMessageBox> respuesta([&](QMessageBox *caja) {
-                EXPECT_TRUE(caja->text().contains("el " + dia + ", en la remesa 'IMPORTACION: "))
-                    << caja->text().toStdString();
-                if (c.tecla == Qt::Key_Yes)
-                    caja->button(QMessageBox::Yes)->click();
-                else
-                    QTest::keyClick(caja, c.tecla);
-            });
+            RespondeCajas cajas({c.respuesta});
             Elige(sec);
             v->BTNImportar->click();
-            EXPECT_EQ(respuesta.Veces(), c.preguntas) << c.fichero << " " << c.tecla;
-            EXPECT_EQ(VentanaImportacion::RecibosGuardados(), c.recibos) << c.fichero << " " << c.tecla;
+            EXPECT_EQ(cajas.Vistas.size(), c.preguntas) << c.fichero << " " << c.respuesta;
+            for (const CajaVista &vista : cajas.Vistas)
+                EXPECT_TRUE(vista.texto.contains("el " + dia + ", en la remesa 'IMPORTACION: ")) << c.fichero;
+            EXPECT_EQ(VentanaImportacion::RecibosGuardados(), c.recibos) << c.fichero << " " << c.respuesta;
         }
     }));
 }
