@@ -417,7 +417,7 @@ TEST_F(Grids, EditorRecordsLoadBatchAndBill)
     EXPECT_EQ(d.Id_moneda, "EUR");
 
     m->CargaDocumento("2");
-    EXPECT_EQ(m->DatosDocumento.Concepto, "NULL") << "a bill without concept still loads";
+    EXPECT_EQ(m->DatosDocumento.Concepto, "") << "a bill without concept still loads";
     EXPECT_EQ(m->DatosDocumento.Razon_social, "\xC1lvarez");
     EXPECT_FALSE(m->DatosDocumento.F_vencimiento.isValid());
     m->CargaDocumento("99");
