@@ -789,7 +789,8 @@ std::vector<EnvioAnterior> EnviosAnteriores(const std::vector<int> &ids)
     std::vector<EnvioAnterior> enviadas;
     if (ids.empty())
         return enviadas;
-    DBGetData("SELECT Id_remesa, Descripcion, F_generacion, (SELECT MAX([Documentos()].F_proceso) FROM "
+    DBGetData("SELECT Id_remesa, " + ColumnaMarcada("[Remesas()]", "Descripcion") +
+                  ", F_generacion, (SELECT MAX([Documentos()].F_proceso) FROM "
               "[Documentos()] WHERE [Documentos()].Id_remesa=[Remesas()].Id_remesa AND [Documentos()].Activo=TRUE "
               "AND [Documentos()].F_proceso<>'') AS Enviados FROM [Remesas()] WHERE Id_remesa IN (" + Ids(ids) +
                   ") ORDER BY Id_remesa;",
@@ -799,7 +800,7 @@ std::vector<EnvioAnterior> EnviosAnteriores(const std::vector<int> &ids)
                   const QDate enviados = LeeFechaSQL(GetCampo("Enviados", fila));
                   if (generada || enviados.isValid())
                       enviadas.push_back({Numero(GetCampo("Id_remesa", fila)),
-                                          NullToEmpty(GetCampoTexto("Descripcion", fila)),
+                                          CampoMarcado("Descripcion", fila),
                                           generada ? FechaGeneracion(fila) : FechaUsuario(enviados)});
               });
     return enviadas;

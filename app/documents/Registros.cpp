@@ -17,9 +17,10 @@ std::string Clave(std::string_view id)
     return std::to_string(Numero(id));
 }
 
+// The batch, its description marked (ColumnaMarcada).
 constexpr const char *kConsultaRemesa =
-    "SELECT [Remesas()].Id_remesa, [Remesas()].Id_moneda, [Remesas()].Con_emision,  [Remesas()].Descripcion, "
-    "[Remesas()].Id_plantilla FROM [Remesas()]  WHERE [Remesas()].Id_remesa=%s;";
+    "SELECT [Remesas()].Id_remesa, [Remesas()].Id_moneda, [Remesas()].Con_emision,  '.'||[Remesas()].Descripcion AS "
+    "Descripcion, [Remesas()].Id_plantilla FROM [Remesas()]  WHERE [Remesas()].Id_remesa=%s;";
 
 // The bill with its drawee and batch, and its concept when it has one: the texts marked, so
 // that a stored "NULL" reads as stored; "%s" the bill.
@@ -52,7 +53,7 @@ STRRemesa CargaRemesa(std::string_view idRemesa)
         r.Id_moneda = GetCampoTexto("Id_moneda", fila);
         r.Id_plantilla = GetCampoTexto("Id_plantilla", fila);
         r.Con_emision = GetCampoTexto("Con_emision", fila);
-        r.Descripcion = GetCampoTexto("Descripcion", fila);
+        r.Descripcion = CampoMarcado("Descripcion", fila);
     });
     return r;
 }

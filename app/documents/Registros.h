@@ -1,9 +1,9 @@
 // The batch and bill records that the editors receive, their loaders from the database, and
 // the three states of a bill.
 //
-// Texts are Windows-1252, unescaped. The user's texts of a bill and its drawee (names,
-// addresses, account, references, concepts) read as stored, empty for NULL; keys, amounts
-// and the other columns as the row text gives them, "NULL" for NULL.
+// Texts are Windows-1252, unescaped. The user's texts of a batch, a bill and its drawee
+// (description, names, addresses, account, references, concepts) read as stored, empty for
+// NULL; keys, amounts and the other columns as the row text gives them, "NULL" for NULL.
 #pragma once
 
 #include <QDate>
