@@ -433,11 +433,13 @@ TEST_F(VentanaLibrados, ANameThatReadsNullIsShownChangedAndBilledAsStored)
         e->txtCodReferencia->setFocus();
         QTest::keyClicks(e->txtCodReferencia, "R1");
         QTest::keyClick(e->txtCodReferencia, Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([e] { return !e->txtLibrado->text().isEmpty(); }));
+        EXPECT_TRUE(QTest::qWaitFor([e] { return !e->txtLibrado->text().isEmpty(); }));
         EXPECT_EQ(Caja(e->txtLibrado), "NULL");
         QTest::keyClicks(e->txtImporte, "5");
         QTest::keyClick(e->txtImporte, Qt::Key_Return);
         e->cbtCancel->click();
+        if (e->isVisible())
+            e->done(QDialog::Rejected);
     });
     m->cbtAlta->trigger();
     EXPECT_TRUE(cajas.Vistas.empty());
