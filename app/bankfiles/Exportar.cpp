@@ -251,8 +251,11 @@ void TFormExportar::CargaRemesasPresentador()
     QuitaBlancos(presentador);
     if (presentador.empty())
         return;
-    DBGetData("SELECT * FROM [Remesas()] INNER JOIN [_Emisores( Datos )] ON [_Emisores( Datos )].Id_emisor="
-              "[Remesas()].Id_emisor WHERE Id_presentador=" + LimpiaTextoSQL(presentador) +
+    DBGetData("SELECT [Remesas()].Id_remesa, [Remesas()].Id_moneda, [Remesas()].Id_emisor, [Remesas()].F_generacion, " +
+                  ColumnaMarcada("[_Emisores( Datos )]", "Razon_social") + ", " +
+                  ColumnaMarcada("[Remesas()]", "Descripcion") +
+                  " FROM [Remesas()] INNER JOIN [_Emisores( Datos )] ON [_Emisores( Datos )].Id_emisor="
+                  "[Remesas()].Id_emisor WHERE Id_presentador=" + LimpiaTextoSQL(presentador) +
                   " ORDER BY [_Emisores( Datos )].[Razon_social] ASC,[Remesas()].Descripcion ASC;",
               [this](char *fila, char *, int) {
                   auto *item = new QTreeWidgetItem(lstRemesas);
@@ -260,8 +263,8 @@ void TFormExportar::CargaRemesasPresentador()
                   item->setText(ColRemesa, cp1252::toQString(GetCampo("Id_remesa", fila)));
                   item->setIcon(ColRemesa, TFormMain::ImagenLista(moneda == kMonedaEuros ? kImagenEuros : kImagenPesetas));
                   item->setText(ColMoneda, cp1252::toQString(moneda));
-                  item->setText(ColEmisor, cp1252::toQString(NullToEmpty(GetCampoTexto("Razon_social", fila))));
-                  item->setText(ColDescripcion, cp1252::toQString(NullToEmpty(GetCampoTexto("Descripcion", fila))));
+                  item->setText(ColEmisor, cp1252::toQString(CampoMarcado("Razon_social", fila)));
+                  item->setText(ColDescripcion, cp1252::toQString(CampoMarcado("Descripcion", fila)));
                   item->setText(ColEnvio, cp1252::toQString(FechaGeneracion(fila)));
                   item->setText(ColIdEmisor, cp1252::toQString(GetCampo("Id_emisor", fila)));
                   item->setTextAlignment(ColImporte, Qt::AlignRight | Qt::AlignVCenter);

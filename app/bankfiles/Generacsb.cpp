@@ -30,6 +30,10 @@ constexpr int kTextoRecibosAbiertos = 941, kTextoCierralos = 944;
 constexpr int kTextoRemesaGenerada = 809, kTextoYaEnviada = 810, kTextoConfirmeReenvio = 811;
 constexpr int kTextoNombreTomado = 834;
 constexpr int kTextoReferenciaEnBlanco = 887, kTextoCambieReferencia = 888;
+constexpr int kTextoNombreEnBlanco = 1110, kTextoCambieNombre = 1111;
+constexpr int kTextoDomicilioEnBlanco = 1112, kTextoCambieDomicilio = 1113;
+// Widths of the drawee's name and of a CSB58 debtor's address in the records.
+constexpr size_t kLargoNombreCSB = 40, kLargoDomicilioCSB = 40;
 constexpr qint64 kIntervaloAvance = 64; // ms
 constexpr int kIntentosNombre = 1000;
 const char *const kEstrellas = "***********************************";
@@ -648,6 +652,11 @@ bool _GeneradorCSB::LeeRecibos(int idRemesa, Bloque &bloque)
         // The reference is the key the bank sends back with every return.
         if (ReferenciaBanco(b.CodigoReferencia).empty())
             return RechazaRecibo(bloque, b, {Texto(kTextoReferenciaEnBlanco), Texto(kTextoCambieReferencia)});
+        // The bank needs whom to charge, and a CSB58 credit without account where.
+        if (TextoBanco(b.RazonSocial, kLargoNombreCSB).empty())
+            return RechazaRecibo(bloque, b, {Texto(kTextoNombreEnBlanco), Texto(kTextoCambieNombre)});
+        if (csb58 && SinCuentaCSB(b.Cuenta) && TextoBanco(b.Direccion, kLargoDomicilioCSB).empty())
+            return RechazaRecibo(bloque, b, {Texto(kTextoDomicilioEnBlanco), Texto(kTextoCambieDomicilio)});
         // The import finds a drawee by the reference the bank reads: it must name one only.
         if (const auto iguales = CodigosComoBanco(m_referencias, b.CodigoReferencia); iguales.size() > 1)
             return RechazaRecibo(bloque, b, {Texto(795) + Citados(iguales), Texto(796)});
@@ -780,7 +789,8 @@ std::vector<EnvioAnterior> EnviosAnteriores(const std::vector<int> &ids)
     std::vector<EnvioAnterior> enviadas;
     if (ids.empty())
         return enviadas;
-    DBGetData("SELECT Id_remesa, Descripcion, F_generacion, (SELECT MAX([Documentos()].F_proceso) FROM "
+    DBGetData("SELECT Id_remesa, " + ColumnaMarcada("[Remesas()]", "Descripcion") +
+                  ", F_generacion, (SELECT MAX([Documentos()].F_proceso) FROM "
               "[Documentos()] WHERE [Documentos()].Id_remesa=[Remesas()].Id_remesa AND [Documentos()].Activo=TRUE "
               "AND [Documentos()].F_proceso<>'') AS Enviados FROM [Remesas()] WHERE Id_remesa IN (" + Ids(ids) +
                   ") ORDER BY Id_remesa;",
@@ -790,7 +800,7 @@ std::vector<EnvioAnterior> EnviosAnteriores(const std::vector<int> &ids)
                   const QDate enviados = LeeFechaSQL(GetCampo("Enviados", fila));
                   if (generada || enviados.isValid())
                       enviadas.push_back({Numero(GetCampo("Id_remesa", fila)),
-                                          NullToEmpty(GetCampoTexto("Descripcion", fila)),
+                                          CampoMarcado("Descripcion", fila),
                                           generada ? FechaGeneracion(fila) : FechaUsuario(enviados)});
               });
     return enviadas;

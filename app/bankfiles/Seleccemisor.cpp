@@ -55,7 +55,8 @@ void TFRMSelectEmisor::CargaEmisores(int idUsuario, const std::string &orden)
 {
     IdsEmisores.clear();
     CBEmisores->clear();
-    DBGetData("SELECT [_Emisores( Datos )].Id_emisor,[_Emisores( Datos )].Razon_social FROM (([_Usuarios()] INNER "
+    DBGetData("SELECT [_Emisores( Datos )].Id_emisor," + ColumnaMarcada("[_Emisores( Datos )]", "Razon_social") +
+                  " FROM (([_Usuarios()] INNER "
               "JOIN [_Empresas( Datos )] ON [_Usuarios()].Id_usuario = [_Empresas( Datos )].Id_usuario) INNER JOIN "
               "[_Presentadores( Datos )] ON [_Empresas( Datos )].Id_empresa = [_Presentadores( Datos )].Id_empresa) "
               "INNER JOIN [_Emisores( Datos )] ON [_Presentadores( Datos )].Id_presentador = "
@@ -64,7 +65,7 @@ void TFRMSelectEmisor::CargaEmisores(int idUsuario, const std::string &orden)
                   "';",
               [this](char *fila, char *, int) {
                   IdsEmisores.push_back(GetCampo("Id_emisor", fila));
-                  CBEmisores->addItem(cp1252::toQString(NullToEmpty(GetCampoTexto("Razon_social", fila))));
+                  CBEmisores->addItem(cp1252::toQString(CampoMarcado("Razon_social", fila)));
               });
     if (CBEmisores->count() > 0)
         CBEmisores->setCurrentIndex(0);

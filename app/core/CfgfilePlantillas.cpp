@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr const char *kSelectNombre =
-    "SELECT [Plantillas( Datos )].Nombre FROM [Plantillas( Datos )] WHERE [Plantillas( Datos )].Id_plantilla = %d";
+// The name marked (ColumnaMarcada): a name "NULL" reads as stored.
+constexpr const char *kSelectNombre = "SELECT '.'||[Plantillas( Datos )].Nombre AS Nombre FROM [Plantillas( Datos )] "
+                                      "WHERE [Plantillas( Datos )].Id_plantilla = %d";
 
 // The stored text of an item: its text form with 0xB7 after every entry.
 std::string TextoElemento(const B_AStr_t *item)
@@ -73,7 +74,7 @@ std::optional<std::string> GetNombrePlantilla(int id)
     std::string nombre = B_AStrGet(valores, 0);
     VASQ_Unescape(nombre.data());
     nombre.resize(std::strlen(nombre.c_str()));
-    return nombre == "NULL" ? std::string() : nombre;
+    return TextoMarcado(nombre);
 }
 
 int CargaPlantilla(Plantilla &plantilla, int id)

@@ -98,12 +98,14 @@ void Hallado(ResumenUsuarios &resumen, int clase, int id, const std::string &qui
 {
     if (!resumen.Vistos.insert({clase, id}).second)
         return;
-    std::string fila;
-    DBGetData(FormatoSQL("SELECT * FROM %s WHERE %s=%d;", kClases[clase].tabla, kClases[clase].clave, id),
+    std::string columnas, fila;
+    for (const Dato &d : datos)
+        columnas += (columnas.empty() ? "" : ", ") + ColumnaMarcada(kClases[clase].tabla, d.columna);
+    DBGetData("SELECT " + columnas + FormatoSQL(" FROM %s WHERE %s=%d;", kClases[clase].tabla, kClases[clase].clave, id),
               [&fila](char *texto, char *, int) { fila = texto; });
     bool distinto = false;
     for (const Dato &d : datos) {
-        const std::string guardado = NullToEmpty(GetCampoTexto(d.columna, fila));
+        const std::string guardado = CampoMarcado(d.columna, fila);
         if (Igual(d.columna, guardado, d.fichero))
             continue;
         distinto = true;

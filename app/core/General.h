@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,18 +126,29 @@ void StoreRow(char *fila, char *seguir, int total);
 
 // The value of a field of the row buffer; "NULL" reads as the empty text.
 std::string GetField(std::string_view nombre);
+// The text of a ColumnaMarcada field of the row buffer, as CampoMarcado reads it.
+std::string GetFieldMarcado(std::string_view nombre);
 
 // The empty text for "NULL", else the text.
 std::string NullToEmpty(std::string_view texto);
 
 // A text column of a table as a query selects it when its reader must tell a NULL from a
 // stored text that reads "NULL" (a row text writes both so): "'.'||tabla.columna AS
-// columna", NULL as NULL and any text, the empty one too, after one mark. TextoMarcado
-// reads the value back.
-std::string ColumnaMarcada(std::string_view tabla, std::string_view columna);
+// columna" (or AS alias), NULL as NULL and any text, the empty one too, after one mark.
+// TextoMarcado reads the value back. Every reader that shows, stores back or checks a user's
+// text reads it so; NullToEmpty is for values that are missing when NULL (keys, amounts,
+// dates).
+std::string ColumnaMarcada(std::string_view tabla, std::string_view columna, std::string_view alias = {});
+// ColumnaMarcada of each column of the table, joined by ", ".
+std::string ColumnasMarcadas(std::string_view tabla, std::initializer_list<std::string_view> columnas);
 // The text a ColumnaMarcada value stands for: the text as stored, empty for NULL (or for a
 // value that NullToEmpty already emptied).
 std::string TextoMarcado(std::string_view valor);
+// The text of the ColumnaMarcada field nombre of a row text, its escapes undone.
+std::string CampoMarcado(std::string_view nombre, std::string_view fila);
+// The columns of [Librados( Datos )] as the readers of a drawee select them: Id_librado,
+// Id_emisor and every text marked (ColumnaMarcada), each read with CampoMarcado.
+std::string ColumnasFilaLibrado();
 
 // ---- Scrambled copy of the database ----
 //
@@ -458,8 +470,8 @@ bool ValidaDocumento(int idDocumento);
 // without its trailing blanks (a page of blanks only stays as it is), so that a short
 // concept takes a short row; every reader gets the whole page back.
 std::string ConceptoAlmacenado(std::string_view pagina);
-// The page of a stored concept, blank-padded to 640 characters; none ("" or "NULL") stays
-// as it is.
+// The page of a stored concept as stored (TextoMarcado), blank-padded to 640 characters;
+// none (empty) stays empty.
 std::string ConceptoCompleto(std::string_view almacenado);
 
 // ---- Free text ----
@@ -497,10 +509,15 @@ std::string &LimpiaTextoCSB(std::string &texto);
 // changes.
 std::string &LimpiaRegistroCSB(std::string &registro);
 
-// A drawee's reference as the bank reads it from the records: the 12 characters written,
-// cleaned (LimpiaRegistroCSB), without the blanks around them and with small letters as
-// capitals, as the database compares codes. References the bank cannot tell apart give the
-// same text; one of nothing but signs the records write as blanks ("'", "!") gives none.
+// A text as the bank reads it from a field of the records largo characters wide: the
+// characters written, cleaned (LimpiaRegistroCSB), without the blanks around them. Empty
+// when the bank reads the field blank: an empty text, or one of nothing but blanks and signs
+// the records write as blanks ("'", "!").
+std::string TextoBanco(std::string_view texto, size_t largo);
+
+// A drawee's reference as the bank reads it from the records: its TextoBanco of 12
+// characters with small letters as capitals, as the database compares codes. References the
+// bank cannot tell apart give the same text; one of nothing but signs gives none.
 std::string ReferenciaBanco(std::string_view codigo);
 
 // True when a CSB58 individual record leaves the account blank: an empty or blank account,

@@ -64,11 +64,16 @@ std::string &LimpiaRegistroCSB(std::string &registro)
     return registro;
 }
 
+std::string TextoBanco(std::string_view texto, size_t largo)
+{
+    std::string escrito(texto.substr(0, largo));
+    return Recorta(LimpiaRegistroCSB(escrito));
+}
+
 std::string ReferenciaBanco(std::string_view codigo)
 {
-    std::string escrito(codigo.substr(0, 12));
     // Small letters a to z as capitals, as a NIF's.
-    return NifMayusculas(Recorta(LimpiaRegistroCSB(escrito)));
+    return NifMayusculas(TextoBanco(codigo, 12));
 }
 
 bool SinCuentaCSB(std::string_view cuenta)

@@ -39,27 +39,28 @@ bool DigitosCorrectos(const std::string &cuenta)
     return CalcDigitosControl(parte(0, 4), parte(4, 4), parte(10, 10)) == parte(8, 2);
 }
 
+// The drawee's texts are read as stored (the query marks them).
 bool ValidoCSB19()
 {
-    const std::string cuenta = GetField("Cuenta"), titular = GetField("Titular_cuenta"),
-                      nombre = GetField("Razon_social");
-    bool valido = !cuenta.empty() && DigitosCorrectos(cuenta) && !GetField("Codigo_referencia").empty() &&
+    const std::string cuenta = GetFieldMarcado("Cuenta"), titular = GetFieldMarcado("Titular_cuenta"),
+                      nombre = GetFieldMarcado("Razon_social");
+    bool valido = !cuenta.empty() && DigitosCorrectos(cuenta) && !GetFieldMarcado("Codigo_referencia").empty() &&
                   !nombre.empty();
     if (!titular.empty() && titular != nombre)
-        valido = valido && !GetField("Direccion").empty() && !GetField("Localidad").empty() &&
-                 !GetField("Provincia").empty() && CodigoPostalValido(GetField("CP"));
+        valido = valido && !GetFieldMarcado("Direccion").empty() && !GetFieldMarcado("Localidad").empty() &&
+                 !GetFieldMarcado("Provincia").empty() && CodigoPostalValido(GetFieldMarcado("CP"));
     return valido;
 }
 
 bool ValidoCSB58()
 {
-    const std::string cuenta = GetField("Cuenta");
-    bool valido = !GetField("Codigo_referencia").empty() && !GetField("Razon_social").empty() &&
+    const std::string cuenta = GetFieldMarcado("Cuenta");
+    bool valido = !GetFieldMarcado("Codigo_referencia").empty() && !GetFieldMarcado("Razon_social").empty() &&
                   !GetField("F_vencimiento").empty();
     if (cuenta.empty() || cuenta == "00000000000000000000") {
-        const std::string provincia = GetField("Cod_provincia_ordenante");
-        valido = valido && !GetField("Localidad").empty() && !GetField("Direccion").empty() &&
-                 CodigoPostalValido(GetField("CP")) && !GetField("Loc_ordenante").empty() &&
+        const std::string provincia = GetFieldMarcado("Cod_provincia_ordenante");
+        valido = valido && !GetFieldMarcado("Localidad").empty() && !GetFieldMarcado("Direccion").empty() &&
+                 CodigoPostalValido(GetFieldMarcado("CP")) && !GetFieldMarcado("Loc_ordenante").empty() &&
                  provincia.size() >= 2 && EsProvincia(provincia);
     }
     return valido && DigitosCorrectos(cuenta);
@@ -71,14 +72,14 @@ bool ValidaDocumento(int idDocumento)
 {
     char seguir = 1;
     StoreRow(nullptr, &seguir, 0); // the row buffer emptied: a failed query reads nothing
-    DBGetData(FormatoSQL("SELECT [Documentos()].*,[_Presentadores( Datos )].Id_orden,[Librados( Datos )].* FROM "
-                         "((([_Presentadores( Datos )] INNER JOIN [_Emisores( Datos )] ON [_Presentadores( Datos "
-                         ")].Id_presentador = [_Emisores( Datos )].Id_presentador) INNER JOIN [Librados( Datos )] "
-                         "ON [_Emisores( Datos )].Id_emisor = [Librados( Datos )].Id_emisor) INNER JOIN "
-                         "[Remesas()] ON [_Emisores( Datos )].Id_emisor  = [Remesas()].Id_emisor) INNER JOIN "
-                         "[Documentos()] ON ([Remesas()].Id_remesa = [Documentos()].Id_remesa) AND ([Librados( "
-                         "Datos )].Id_librado = [Documentos()].Id_librado) WHERE [Documentos()].Id_documento=%d",
-                         idDocumento),
+    DBGetData("SELECT [Documentos()].*,[_Presentadores( Datos )].Id_orden," + ColumnasFilaLibrado() +
+                  FormatoSQL(" FROM ((([_Presentadores( Datos )] INNER JOIN [_Emisores( Datos )] ON [_Presentadores( "
+                             "Datos )].Id_presentador = [_Emisores( Datos )].Id_presentador) INNER JOIN [Librados( "
+                             "Datos )] ON [_Emisores( Datos )].Id_emisor = [Librados( Datos )].Id_emisor) INNER JOIN "
+                             "[Remesas()] ON [_Emisores( Datos )].Id_emisor  = [Remesas()].Id_emisor) INNER JOIN "
+                             "[Documentos()] ON ([Remesas()].Id_remesa = [Documentos()].Id_remesa) AND ([Librados( "
+                             "Datos )].Id_librado = [Documentos()].Id_librado) WHERE [Documentos()].Id_documento=%d",
+                             idDocumento),
               StoreRow);
     if (GetField("Situacion") == "0")
         return true;
@@ -112,7 +113,7 @@ std::string ConceptoAlmacenado(std::string_view pagina)
 std::string ConceptoCompleto(std::string_view almacenado)
 {
     std::string pagina(almacenado);
-    if (!pagina.empty() && pagina != "NULL" && pagina.size() < ITEM_CONCEPT_LEN)
+    if (!pagina.empty() && pagina.size() < ITEM_CONCEPT_LEN)
         pagina.resize(ITEM_CONCEPT_LEN, ' ');
     return pagina;
 }

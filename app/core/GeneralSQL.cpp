@@ -370,17 +370,44 @@ std::string GetField(std::string_view nombre)
     return NullToEmpty(GetCampo(nombre, g_fila));
 }
 
+std::string GetFieldMarcado(std::string_view nombre)
+{
+    return CampoMarcado(nombre, g_fila);
+}
+
 std::string NullToEmpty(std::string_view texto)
 {
     return texto == "NULL" ? std::string() : std::string(texto);
 }
 
-std::string ColumnaMarcada(std::string_view tabla, std::string_view columna)
+std::string ColumnaMarcada(std::string_view tabla, std::string_view columna, std::string_view alias)
 {
-    return "'.'||" + std::string(tabla) + "." + std::string(columna) + " AS " + std::string(columna);
+    return "'.'||" + std::string(tabla) + "." + std::string(columna) + " AS " +
+           std::string(alias.empty() ? columna : alias);
+}
+
+std::string ColumnasMarcadas(std::string_view tabla, std::initializer_list<std::string_view> columnas)
+{
+    std::string lista;
+    for (std::string_view columna : columnas)
+        lista += (lista.empty() ? "" : ", ") + ColumnaMarcada(tabla, columna);
+    return lista;
 }
 
 std::string TextoMarcado(std::string_view valor)
 {
     return valor.empty() || valor == "NULL" ? std::string() : std::string(valor.substr(1));
+}
+
+std::string CampoMarcado(std::string_view nombre, std::string_view fila)
+{
+    return TextoMarcado(GetCampoTexto(nombre, fila));
+}
+
+std::string ColumnasFilaLibrado()
+{
+    return "[Librados( Datos )].Id_librado, [Librados( Datos )].Id_emisor, " +
+           ColumnasMarcadas("[Librados( Datos )]", {"Codigo_referencia", "Razon_social", "Cuenta", "Titular_cuenta",
+                                                    "Direccion", "CP", "Localidad", "Provincia", "Loc_ordenante",
+                                                    "Cod_provincia_ordenante"});
 }

@@ -45,9 +45,9 @@ void CopiaUsuario(char *fila, char *, int)
 {
     STRLoginData &d = *g_usuarioLeido;
     d.Id_usuario = GetCampo("Id_usuario", fila);
-    d.Cod_usuario = NullToEmpty(GetCampoTexto("Cod_usuario", fila));
+    d.Cod_usuario = CampoMarcado("Cod_usuario", fila);
     d.Password = NullToEmpty(GetCampo("Password", fila));
-    d.Nombre_usuario = NullToEmpty(GetCampoTexto("Nombre_usuario", fila));
+    d.Nombre_usuario = CampoMarcado("Nombre_usuario", fila);
     d.Permisos = NullToEmpty(GetCampo("Permisos", fila));
     d.Activo = !cp1252::equalNoCase(GetCampo("Activo", fila), "FALSE");
 }
@@ -250,10 +250,11 @@ void TFormLogin::CargaEmpresasUsuario()
 {
     m_idsEmpresa.clear();
     cbxEmpresa->clear();
-    DBGetData(FormateaTexto("SELECT * FROM [_Empresas( Datos )] WHERE [_Empresas( Datos )].Id_usuario=%d;",
-                            Numero(LoginData.Id_usuario)),
+    DBGetData(FormateaTexto("SELECT [_Empresas( Datos )].Id_empresa, %s FROM [_Empresas( Datos )] WHERE "
+                            "[_Empresas( Datos )].Id_usuario=%d;",
+                            ColumnaMarcada("[_Empresas( Datos )]", "Nombre"), Numero(LoginData.Id_usuario)),
               [this](char *fila, char *, int) {
-                  cbxEmpresa->addItem(cp1252::toQString(NullToEmpty(GetCampoTexto("Nombre", fila))));
+                  cbxEmpresa->addItem(cp1252::toQString(CampoMarcado("Nombre", fila)));
                   m_idsEmpresa.push_back(GetCampo("Id_empresa", fila));
               });
     if (cbxEmpresa->count() > 0)
@@ -268,8 +269,10 @@ bool TFormLogin::CompruebaUsuario(const std::string &codigo, const std::string &
     LoginData.Password.clear();
     LoginData.Nombre_usuario.clear();
     LoginData.Permisos.clear();
-    const std::string sql = FormateaTexto("SELECT * FROM [_Usuarios()] WHERE (%s AND "
-                                          "[_Usuarios()].Password='%s' AND [_Usuarios()].Activo=true);",
+    const std::string sql = FormateaTexto("SELECT [_Usuarios()].Id_usuario, %s, [_Usuarios()].Password, "
+                                          "[_Usuarios()].Permisos, [_Usuarios()].Activo FROM [_Usuarios()] WHERE (%s "
+                                          "AND [_Usuarios()].Password='%s' AND [_Usuarios()].Activo=true);",
+                                          ColumnasMarcadas("[_Usuarios()]", {"Cod_usuario", "Nombre_usuario"}),
                                           IgualCodigo("[_Usuarios()].Cod_usuario", codigo), CodificaPassword(clave));
     g_usuarioLeido = &LoginData;
     VASQ_GetData(sql.c_str(), CopiaUsuario);

@@ -25,20 +25,20 @@ const Tabla kTablas[] = {
     {"[_Emisores( Datos )]", "Id_emisor", "Id_presentador"},
 };
 
-// The loading queries, by level.
+// The loading queries, by level: "%s" the columns (Columnas).
 const char *const kCarga[] = {
     nullptr,
-    "SELECT * FROM [_Empresas( Datos )] WHERE [Id_usuario]=%d;",
-    "SELECT * FROM [_Presentadores( Datos )] WHERE [Id_empresa]=%d ;",
-    "SELECT * FROM [_Emisores( Datos )] WHERE [Id_presentador]=%d ;",
+    "SELECT %s FROM [_Empresas( Datos )] WHERE [Id_usuario]=%d;",
+    "SELECT %s FROM [_Presentadores( Datos )] WHERE [Id_empresa]=%d ;",
+    "SELECT %s FROM [_Emisores( Datos )] WHERE [Id_presentador]=%d ;",
 };
 
 // The reading of one row, by level.
 const char *const kRelee[] = {
     nullptr,
-    "SELECT * FROM [_Empresas( Datos )] WHERE [Id_empresa]=%d;",
-    "SELECT * FROM [_Presentadores( Datos )] WHERE [Id_presentador]=%d;",
-    "SELECT * FROM [_Emisores( Datos )] WHERE [Id_emisor]=%d;",
+    "SELECT %s FROM [_Empresas( Datos )] WHERE [Id_empresa]=%d;",
+    "SELECT %s FROM [_Presentadores( Datos )] WHERE [Id_presentador]=%d;",
+    "SELECT %s FROM [_Emisores( Datos )] WHERE [Id_emisor]=%d;",
 };
 
 // Refusals of a change that finds its row locked or gone, by level: modification, removal.
@@ -72,9 +72,26 @@ std::string SqlDependientes(NivelOrganizacion nivel, int clave, const std::strin
     return sql + ";";
 }
 
+// The columns of a level as LeeDatos reads them: the key, and its texts marked so that each
+// reads as stored.
+std::string Columnas(NivelOrganizacion nivel)
+{
+    const Tabla &t = kTablas[nivel];
+    const std::string clave = std::string(t.nombre) + "." + t.clave + ", ";
+    switch (nivel) {
+    case NivelEmpresa:
+        return clave + ColumnasMarcadas(t.nombre, {"Cif", "Nombre"});
+    case NivelPresentador:
+        return clave + ColumnasMarcadas(t.nombre, {"Id_orden", "Clave_presentador", "Id_nif", "Sufijo", "Razon_social"});
+    default:
+        return clave + ColumnasMarcadas(t.nombre, {"Id_nif", "Sufijo", "Razon_social", "Cuenta_abono", "Cuenta_cargo",
+                                                   "Desc_cuenta"});
+    }
+}
+
 std::string Valor(std::string_view fila, std::string_view campo)
 {
-    return NullToEmpty(GetCampoTexto(campo, fila));
+    return CampoMarcado(campo, fila);
 }
 
 DatosOrganizacion LeeDatos(NivelOrganizacion nivel, std::string_view fila)
@@ -240,7 +257,8 @@ bool _Organizacion::Carga(int idUsuario)
 
 void _Organizacion::CargaNivel(NivelOrganizacion nivel, int padre, bool &ok)
 {
-    const std::string error = DBGetData(FormateaTexto(kCarga[nivel], padre), [&](char *fila, char *, int) {
+    const std::string sql = FormateaTexto(kCarga[nivel], Columnas(nivel), padre);
+    const std::string error = DBGetData(sql, [&](char *fila, char *, int) {
         ElementoOrganizacion x{Numero(GetCampo(kTablas[nivel].clave, fila)), padre, LeeDatos(nivel, fila)};
         m_elementos.push_back(x);
         m_conocidas.emplace_back(nivel, x.Clave);
@@ -291,7 +309,7 @@ bool _Organizacion::Relee(NivelOrganizacion nivel, int clave)
     if (!x || !SinCambios(nivel, clave))
         return false;
     bool leida = false;
-    DBGetData(FormateaTexto(kRelee[nivel], clave), [&](char *fila, char *seguir, int) {
+    DBGetData(FormateaTexto(kRelee[nivel], Columnas(nivel), clave), [&](char *fila, char *seguir, int) {
         x->Datos = LeeDatos(nivel, fila);
         leida = true;
         *seguir = 0;

@@ -33,12 +33,14 @@ bool Flag(const std::string &permisos, size_t n)
 bool LeeUsuario(int id, STRUsuario &u)
 {
     bool leido = false;
-    DBGetData(FormateaTexto("SELECT * FROM [_Usuarios()] WHERE [Id_Usuario]=%d;", id),
+    DBGetData(FormateaTexto("SELECT [Id_usuario], %s, [Password], [Permisos], [Activo] FROM [_Usuarios()] WHERE "
+                            "[Id_Usuario]=%d;",
+                            ColumnasMarcadas("[_Usuarios()]", {"Cod_usuario", "Nombre_usuario"}), id),
               [&](char *fila, char *seguir, int) {
                   u.Id_usuario = GetCampo("Id_usuario", fila).substr(0, 9);
-                  u.Cod_usuario = GetCampoTexto("Cod_usuario", fila).substr(0, 15);
+                  u.Cod_usuario = CampoMarcado("Cod_usuario", fila).substr(0, 15);
                   u.Password = DecodificaPassword(NullToEmpty(GetCampo("Password", fila)));
-                  u.Nombre_usuario = NullToEmpty(GetCampoTexto("Nombre_usuario", fila)).substr(0, 30);
+                  u.Nombre_usuario = CampoMarcado("Nombre_usuario", fila).substr(0, 30);
                   u.Permisos = NullToEmpty(GetCampo("Permisos", fila)).substr(0, 20);
                   u.Activo = !cp1252::equalNoCase(GetCampo("Activo", fila), "False");
                   leido = true;
@@ -162,14 +164,14 @@ void TFRMGestionusers::CargaUsuarios()
 {
     STGridUsers->setRowCount(0);
     m_administradores = 0;
-    DBGetData("SELECT [Id_usuario],[Cod_usuario],[Nombre_usuario],[Permisos],[Activo] FROM [_Usuarios()] ORDER BY "
-              "[Cod_usuario], [Nombre_usuario];",
+    DBGetData("SELECT [Id_usuario]," + ColumnasMarcadas("[_Usuarios()]", {"Cod_usuario", "Nombre_usuario"}) +
+                  ",[Permisos],[Activo] FROM [_Usuarios()] ORDER BY [_Usuarios()].[Cod_usuario], "
+                  "[_Usuarios()].[Nombre_usuario];",
               [this](char *fila, char *, int) {
                   const int r = STGridUsers->rowCount();
                   STGridUsers->insertRow(r);
-                  auto *codigo = new QTableWidgetItem(cp1252::toQString(GetCampoTexto("Cod_usuario", fila)));
-                  auto *nombre = new QTableWidgetItem(
-                      cp1252::toQString(NullToEmpty(GetCampoTexto("Nombre_usuario", fila))));
+                  auto *codigo = new QTableWidgetItem(cp1252::toQString(CampoMarcado("Cod_usuario", fila)));
+                  auto *nombre = new QTableWidgetItem(cp1252::toQString(CampoMarcado("Nombre_usuario", fila)));
                   auto *id = new QTableWidgetItem(cp1252::toQString(GetCampo("Id_usuario", fila)));
                   const std::string permisos = NullToEmpty(GetCampo("Permisos", fila));
                   id->setData(Qt::UserRole, cp1252::toQString(permisos));

@@ -27,10 +27,10 @@ int g_ultimaRemesa = -1;
 
 constexpr int kLargoDescripcion = 50;
 
-// Adds a row's name to the list and its key to the keys.
+// Adds a row's name (marked, ColumnaMarcada) to the list and its key to the keys.
 void Agrega(QComboBox *lista, std::vector<std::string> &ids, const char *nombre, const char *clave, const char *fila)
 {
-    lista->addItem(cp1252::toQString(NullToEmpty(GetCampoTexto(nombre, fila))));
+    lista->addItem(cp1252::toQString(CampoMarcado(nombre, fila)));
     ids.push_back(GetCampo(clave, fila));
 }
 
@@ -175,8 +175,9 @@ void TFRMAltaRapida::RellenaPresentadores(const char *orden)
     CBoxEmisores->clear();
     IdsEmisores.clear();
     const std::string empresa = std::to_string(Numero(IdEmpresa ? IdEmpresa() : std::string()));
-    DBGetData(FormatoSQL("SELECT * FROM [_Presentadores( Datos )] WHERE Id_orden='%s' AND Id_empresa=%s;", orden,
-                         empresa.c_str()),
+    DBGetData(FormatoSQL("SELECT Id_presentador, %s FROM [_Presentadores( Datos )] WHERE Id_orden='%s' AND "
+                         "Id_empresa=%s;",
+                         ColumnaMarcada("[_Presentadores( Datos )]", "Razon_social").c_str(), orden, empresa.c_str()),
               [this](char *fila, char *, int) {
                   Agrega(CBoxPresentador, IdsPresentadores, "Razon_social", "Id_presentador", fila);
               });
@@ -195,7 +196,8 @@ void TFRMAltaRapida::CBoxPresentadorChange()
 
 void TFRMAltaRapida::RellenaComboEmisores()
 {
-    DBGetData(FormatoSQL("SELECT * FROM [_Emisores( Datos )] WHERE [_Emisores( Datos )].Id_presentador=%d;",
+    DBGetData(FormatoSQL("SELECT Id_emisor, %s FROM [_Emisores( Datos )] WHERE [_Emisores( Datos )].Id_presentador=%d;",
+                         ColumnaMarcada("[_Emisores( Datos )]", "Razon_social").c_str(),
                          Clave(CBoxPresentador, IdsPresentadores)),
               [this](char *fila, char *, int) {
                   Agrega(CBoxEmisores, IdsEmisores, "Razon_social", "Id_emisor", fila);
@@ -210,7 +212,8 @@ void TFRMAltaRapida::RellenaPlantillas()
     IdsPlantillas.clear();
     CBoxPlantilla->addItem(QStringLiteral("Sin plantilla"));
     IdsPlantillas.push_back("-1");
-    DBGetData("SELECT * FROM [Plantillas( Datos )];", [this](char *fila, char *, int) {
+    DBGetData("SELECT Id_plantilla, " + ColumnaMarcada("[Plantillas( Datos )]", "Nombre") + " FROM [Plantillas( Datos )];",
+              [this](char *fila, char *, int) {
         Agrega(CBoxPlantilla, IdsPlantillas, "Nombre", "Id_plantilla", fila);
     });
     CBoxPlantilla->setCurrentIndex(0);

@@ -435,46 +435,44 @@ void TFormEditDocumentos::VaciaCajas()
 void TFormEditDocumentos::LlenaCajas()
 {
     const STRDocumento &d = m_documento;
-    auto pon = [](QLineEdit *caja, const std::string &texto) { PonTextoCaja(caja, NullToEmpty(texto)); };
     STRLibrado cuenta;
-    cuenta.PonCuenta(NullToEmpty(d.Cuenta));
+    cuenta.PonCuenta(d.Cuenta);
     for (const Panel &p : {Panel{txtCodReferencia, txtLibrado, txtBanco, txtOficina, txtDC, txtCuenta, LBBancos},
                            Panel{txtCodReferencia58, txtTitularCredito58, txtBanco58, txtOficina58, txtDC58,
                                  txtCuenta58, LabelBancos}}) {
-        pon(p.referencia, d.Codigo_referencia);
-        pon(p.nombre, d.Razon_social);
-        pon(p.banco, cuenta.Banco);
-        pon(p.oficina, cuenta.Oficina);
-        pon(p.dc, cuenta.DC);
-        pon(p.cuenta, cuenta.Cuenta);
+        PonTextoCaja(p.referencia, d.Codigo_referencia);
+        PonTextoCaja(p.nombre, d.Razon_social);
+        PonTextoCaja(p.banco, cuenta.Banco);
+        PonTextoCaja(p.oficina, cuenta.Oficina);
+        PonTextoCaja(p.dc, cuenta.DC);
+        PonTextoCaja(p.cuenta, cuenta.Cuenta);
     }
-    pon(txtTitularCuenta, d.Titular_cuenta);
-    pon(txtDireccion, d.Direccion);
-    pon(txtCP, d.CP);
-    pon(txtLocalidad, d.Localidad);
-    pon(txtProvincia, d.Provincia);
+    PonTextoCaja(txtTitularCuenta, d.Titular_cuenta);
+    PonTextoCaja(txtDireccion, d.Direccion);
+    PonTextoCaja(txtCP, d.CP);
+    PonTextoCaja(txtLocalidad, d.Localidad);
+    PonTextoCaja(txtProvincia, d.Provincia);
     std::string importe = FormatImporteSQL(NullToEmpty(d.Importe), d.Id_moneda);
     CambiaCaracterLen(importe, '.', regional::decimalSeparator());
-    pon(txtImporte, importe);
-    pon(txtContravalor, FormatContravalor(NullToEmpty(d.Importe), d.Id_moneda));
-    pon(txtCodDevolucion, d.Cod_devolucion);
-    pon(txtRefInterna, d.Ref_interna);
-    pon(txtLocalidadDeudor58, d.Localidad);
-    pon(txtDomicilioDeudor58, d.Direccion);
-    pon(txtCPDeudor58, d.CP);
-    pon(txtLocalidadReceptor58, d.Loc_ordenante);
-    pon(txtCPReceptor58, d.Cod_provincia_ordenante);
-    pon(txtProvincia58, Host.GetProvincia ? Host.GetProvincia(NullToEmpty(d.Cod_provincia_ordenante).substr(0, 2))
-                                          : std::string());
+    PonTextoCaja(txtImporte, importe);
+    PonTextoCaja(txtContravalor, FormatContravalor(NullToEmpty(d.Importe), d.Id_moneda));
+    PonTextoCaja(txtCodDevolucion, d.Cod_devolucion);
+    PonTextoCaja(txtRefInterna, d.Ref_interna);
+    PonTextoCaja(txtLocalidadDeudor58, d.Localidad);
+    PonTextoCaja(txtDomicilioDeudor58, d.Direccion);
+    PonTextoCaja(txtCPDeudor58, d.CP);
+    PonTextoCaja(txtLocalidadReceptor58, d.Loc_ordenante);
+    PonTextoCaja(txtCPReceptor58, d.Cod_provincia_ordenante);
+    PonTextoCaja(txtProvincia58,
+                 Host.GetProvincia ? Host.GetProvincia(d.Cod_provincia_ordenante.substr(0, 2)) : std::string());
     dateVencimiento58->setDate(d.F_vencimiento.isValid() ? d.F_vencimiento : QDate::currentDate());
     if (d.F_formalizacion.isValid())
         dateFormalizacion58->setDate(d.F_formalizacion);
     // The pickers wrote their dates into the texts: a bill without a date has none.
     PonTextoCaja(txtFechaFormalizacion58, d.F_formalizacion.isValid() ? FechaUsuario(d.F_formalizacion) : "");
     PonTextoCaja(txtVencimiento58, d.F_vencimiento.isValid() ? FechaUsuario(d.F_vencimiento) : "");
-    pon(txtConcepto, d.Primer_concepto);
-    if (d.Concepto != "NULL")
-        CargaConcepto(d.Concepto);
+    PonTextoCaja(txtConcepto, d.Primer_concepto);
+    CargaConcepto(d.Concepto);
 }
 
 STRRecibo TFormEditDocumentos::LeeCajas() const

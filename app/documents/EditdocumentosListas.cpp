@@ -16,14 +16,6 @@
 
 namespace {
 
-// The drawees of a user's companies under presenters of one order type, by name.
-constexpr const char *kLibradosOrden =
-    "SELECT [Librados( Datos )].* FROM [_Empresas( Datos )] INNER JOIN ([_Presentadores( Datos )] INNER JOIN "
-    "([_Emisores( Datos )] INNER JOIN [Librados( Datos )] ON [_Emisores( Datos )].Id_emisor = [Librados( Datos "
-    ")].Id_emisor) ON [_Presentadores( Datos )].Id_presentador = [_Emisores( Datos )].Id_presentador) ON "
-    "[_Empresas( Datos )].Id_empresa = [_Presentadores( Datos )].Id_empresa WHERE [_Empresas( Datos "
-    ")].Id_usuario=%d  AND [_Presentadores( Datos )].Id_orden='%s' ORDER BY [Librados( Datos )].[Razon_social];";
-
 // Columns of lstLibrados.
 enum ColumnaLibrado {
     ColId, ColReferencia, ColNombre, ColCuenta, ColTitular, ColDireccion, ColCP, ColLocalidad, ColProvincia,
@@ -78,7 +70,8 @@ void TFormEditDocumentos::CargaLibrados()
         return;
     CursorEspera espera;
     lstLibrados->clear();
-    DBGetData(FormateaTexto(kLibradosOrden, m_destino.IdUsuario, GetTipoOrdenStr(m_destino.TipoOrden)),
+    DBGetData(ConsultaLibradosUsuario(m_destino.IdUsuario, m_destino.TipoOrden,
+                                      " ORDER BY [Librados( Datos )].[Razon_social]"),
               [this](char *texto, char *, int) {
                   const STRLibrado l = LeeFilaLibrado(texto);
                   const std::string columnas[] = {

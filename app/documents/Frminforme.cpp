@@ -117,6 +117,11 @@ std::string ValorCelda(std::string_view valor)
     return texto;
 }
 
+std::string TextoCelda(std::string_view valor)
+{
+    return TextoMarcado(ValorCelda(valor));
+}
+
 std::string CuentaConGuiones(std::string_view cuenta)
 {
     if (cuenta == "NULL")

@@ -58,6 +58,8 @@ std::string PrimeraFila(const std::string &sql);
 
 // A value for a cell: "NULL" prints empty, the row-text escapes become "&" and "=".
 std::string ValorCelda(std::string_view valor);
+// A value of a ColumnaMarcada column for a cell: the text as stored, empty for NULL.
+std::string TextoCelda(std::string_view valor);
 
 // A stored account as bank-branch-check digits-account: characters 1-4, 5-8, 9-10 and
 // 11-20 joined by "-", as far as the account reaches; empty for "NULL".

@@ -33,14 +33,6 @@
 
 namespace {
 
-// The drawees of the user's companies under presenters of one order type.
-constexpr const char *kLibrados =
-    "SELECT [Librados( Datos )].* FROM [_Empresas( Datos )] INNER JOIN ([_Presentadores( Datos )] INNER JOIN "
-    "([_Emisores( Datos )] INNER JOIN [Librados( Datos )] ON [_Emisores( Datos )].Id_emisor = [Librados( Datos "
-    ")].Id_emisor) ON [_Presentadores( Datos )].Id_presentador = [_Emisores( Datos )].Id_presentador) ON "
-    "[_Empresas( Datos )].Id_empresa = [_Presentadores( Datos )].Id_empresa WHERE [_Empresas( Datos "
-    ")].Id_usuario=%d  AND [_Presentadores( Datos )].Id_orden='%s';";
-
 void LogTipoDesconocido(const char *funcion)
 {
     WriteLog(std::string("[ TfrmLibrados::") + funcion + " ] Tipo de Orden desconocida (no CSB19 o CSB58)");
@@ -335,7 +327,7 @@ void TfrmLibrados::CargaLista()
 {
     CursorEspera espera;
     QList<QTreeWidgetItem *> filas;
-    DBGetData(FormateaTexto(kLibrados, m_idUsuario, GetTipoOrdenStr(m_tipoOrden)), [&](char *texto, char *, int) {
+    DBGetData(ConsultaLibradosUsuario(m_idUsuario, m_tipoOrden), [&](char *texto, char *, int) {
         auto *fila = new FilaLibrado;
         PonFila(fila, Numero(GetCampo("Id_librado", texto)), LeeFilaLibrado(texto));
         filas.append(fila);
@@ -539,7 +531,7 @@ void TfrmLibrados::SueltaLibrado()
 bool TfrmLibrados::LeeLibrado(int id, STRLibrado &l) const
 {
     bool leido = false;
-    DBGetData(FormateaTexto("SELECT * FROM [Librados( Datos )] WHERE Id_librado=%d;", id),
+    DBGetData(ConsultaLibrado(id),
               [&](char *fila, char *seguir, int) {
                   l = LeeFilaLibrado(fila);
                   leido = true;

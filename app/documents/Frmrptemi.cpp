@@ -140,11 +140,11 @@ bool TFormRptEmi::EjecutaConsulta()
 {
     PonCaptions();
     const std::string sql =
-        std::string("SELECT [_Emisores( Datos )].Id_nif,        [_Emisores( Datos )].Sufijo,        "
-                    "[Librados( Datos )].Razon_social,        [Librados( Datos )].Codigo_referencia,        "
-                    "[Librados( Datos )].Direccion,        [Librados( Datos )].Localidad,        "
-                    "[Librados( Datos )].Provincia,        [Librados( Datos )].CP,        [Librados( Datos )].Cuenta")
-        + kSQLDesde + Condicion() + " ) ORDER BY [Librados( Datos )].Razon_social ASC;";
+        "SELECT [_Emisores( Datos )].Id_nif,        [_Emisores( Datos )].Sufijo,        " +
+        ColumnasMarcadas("[Librados( Datos )]",
+                         {"Razon_social", "Codigo_referencia", "Direccion", "Localidad", "Provincia", "CP"}) +
+        ",        [Librados( Datos )].Cuenta" + kSQLDesde + Condicion() +
+        " ) ORDER BY [Librados( Datos )].Razon_social ASC;";
     const B_AStr_t *valores = ConsultaCampos(true,
                                              {"Id_nif", "Sufijo", "Razon_social", "Codigo_referencia", "Direccion",
                                               "Localidad", "Provincia", "CP", "Cuenta"},
@@ -170,12 +170,12 @@ void TFormRptEmi::QRNeedData(bool &MoreData)
         return;
     }
     QRLbEmisor->Caption = ValorCelda(Campo(FNif)) + "-" + ValorCelda(Campo(FSufijo));
-    QRLbNombre->Caption = ValorCelda(Campo(FNombre));
-    QRLbRefRecibo->Caption = ValorCelda(Campo(FReferencia));
-    QRLbDireccion->Caption = ValorCelda(Campo(FDireccion));
-    QRLocalidad->Caption = ValorCelda(Campo(FLocalidad));
-    QRProvincia->Caption = ValorCelda(Campo(FProvincia));
-    QRCP->Caption = ValorCelda(Campo(FCP));
+    QRLbNombre->Caption = TextoCelda(Campo(FNombre));
+    QRLbRefRecibo->Caption = TextoCelda(Campo(FReferencia));
+    QRLbDireccion->Caption = TextoCelda(Campo(FDireccion));
+    QRLocalidad->Caption = TextoCelda(Campo(FLocalidad));
+    QRProvincia->Caption = TextoCelda(Campo(FProvincia));
+    QRCP->Caption = TextoCelda(Campo(FCP));
     QRLbCuenta->Caption = CuentaConGuiones(Campo(FCuenta));
     --FilasRestantes;
     Cursor += NumCampos;

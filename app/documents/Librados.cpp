@@ -15,13 +15,14 @@
 
 namespace {
 
-// The drawees of a user's companies under presenters of one order type; "%s" the columns.
+// The drawees of a user's companies under presenters of one order type, after their columns:
+// "%d" the user, "%s" the order type.
 constexpr const char *kLibradosUsuario =
-    "SELECT [Librados( Datos )].%s FROM [_Empresas( Datos )] INNER JOIN ([_Presentadores( Datos )] INNER JOIN "
+    " FROM [_Empresas( Datos )] INNER JOIN ([_Presentadores( Datos )] INNER JOIN "
     "([_Emisores( Datos )] INNER JOIN [Librados( Datos )] ON [_Emisores( Datos )].Id_emisor = [Librados( Datos "
     ")].Id_emisor) ON [_Presentadores( Datos )].Id_presentador = [_Emisores( Datos )].Id_presentador) ON "
     "[_Empresas( Datos )].Id_empresa = [_Presentadores( Datos )].Id_empresa WHERE [_Empresas( Datos "
-    ")].Id_usuario=%d  AND [_Presentadores( Datos )].Id_orden='%s' AND %s;";
+    ")].Id_usuario=%d  AND [_Presentadores( Datos )].Id_orden='%s'";
 
 constexpr const char *kActualiza19 =
     "UPDATE [Librados( Datos )] SET [Librados( Datos )].Codigo_referencia = '%s', [Librados( Datos )].Razon_social "
@@ -104,10 +105,17 @@ bool CompruebaDigitos(STRLibrado &l)
     return true;
 }
 
-// A stored drawee of a row text holding its Id_librado, Codigo_referencia and Cuenta.
+// The columns LeeGuardado reads: the code as stored (a "NULL" one too), as the send writes it.
+std::string ColumnasGuardado()
+{
+    return "[Librados( Datos )].Id_librado, " + ColumnaMarcada("[Librados( Datos )]", "Codigo_referencia") +
+           ", [Librados( Datos )].Cuenta";
+}
+
+// A stored drawee of a row text in ColumnasGuardado.
 LibradoGuardado LeeGuardado(const char *fila)
 {
-    return {Numero(GetCampo("Id_librado", fila)), NullToEmpty(GetCampoTexto("Codigo_referencia", fila)),
+    return {Numero(GetCampo("Id_librado", fila)), CampoMarcado("Codigo_referencia", fila),
             Recorta(NullToEmpty(GetCampo("Cuenta", fila)))};
 }
 
@@ -153,9 +161,21 @@ void STRLibrado::PonCuenta(std::string_view veinte)
     Cuenta = parte(10, 10);
 }
 
+std::string ConsultaLibradosUsuario(int idUsuario, int tipoOrden, std::string_view resto)
+{
+    return "SELECT " + ColumnasFilaLibrado() + FormateaTexto(kLibradosUsuario, idUsuario, GetTipoOrdenStr(tipoOrden)) +
+           std::string(resto) + ";";
+}
+
+std::string ConsultaLibrado(int idLibrado)
+{
+    return "SELECT " + ColumnasFilaLibrado() + " FROM [Librados( Datos )] WHERE [Librados( Datos )].Id_librado=" +
+           std::to_string(idLibrado) + ";";
+}
+
 STRLibrado LeeFilaLibrado(std::string_view fila)
 {
-    auto campo = [fila](const char *nombre) { return NullToEmpty(GetCampoTexto(nombre, fila)); };
+    auto campo = [fila](const char *nombre) { return CampoMarcado(nombre, fila); };
     STRLibrado l;
     l.Codigo_referencia = campo("Codigo_referencia");
     l.Razon_social = campo("Razon_social");
@@ -172,13 +192,12 @@ STRLibrado LeeFilaLibrado(std::string_view fila)
 
 int BuscaLibrado(int idUsuario, int tipoOrden, std::string_view codigo, std::string *fila, int excepto)
 {
-    const std::string orden = GetTipoOrdenStr(tipoOrden);
-    if (orden.empty())
+    if (GetTipoOrdenStr(tipoOrden).empty())
         LogTipoDesconocido("FillSelectedInfo");
     int id = 0;
-    DBGetData(FormateaTexto(kLibradosUsuario, "*", idUsuario, orden,
-                            IgualCodigo("[Librados( Datos )].Codigo_referencia", Recorta(codigo)) +
-                                FormateaTexto(" AND [Librados( Datos )].Id_librado<>%d", excepto)),
+    DBGetData(ConsultaLibradosUsuario(idUsuario, tipoOrden,
+                                      " AND " + IgualCodigo("[Librados( Datos )].Codigo_referencia", Recorta(codigo)) +
+                                          FormateaTexto(" AND [Librados( Datos )].Id_librado<>%d", excepto)),
               [&id, fila](char *texto, char *, int) {
                   id = Numero(GetCampo("Id_librado", texto));
                   if (fila)
@@ -305,8 +324,7 @@ std::string LibradosEmisor::Busca(int idEmisor, std::string_view codigo, int &id
     }
     std::optional<SentenciaSQL> &sentencia = codigo.empty() ? m_buscaVacio : m_busca;
     if (!sentencia)
-        sentencia.emplace(std::string("SELECT [Librados( Datos )].Id_librado, [Librados( Datos )].Codigo_referencia, "
-                                      "[Librados( Datos )].Cuenta FROM [Librados( Datos )] WHERE ") +
+        sentencia.emplace("SELECT " + ColumnasGuardado() + " FROM [Librados( Datos )] WHERE " +
                           (codigo.empty() ? IgualTexto("[Librados( Datos )].Codigo_referencia", "")
                                           : "[Librados( Datos )].Codigo_referencia IN (?, ?)") +
                           " AND [Librados( Datos )].Id_emisor = ?;");
@@ -327,10 +345,8 @@ std::string LibradosEmisor::Busca(int idEmisor, std::string_view codigo, int &id
 
 std::string LibradosComoBanco(int idEmisor, LibradosBanco &guardados)
 {
-    return DBGetData(FormateaTexto("SELECT [Librados( Datos )].Id_librado, [Librados( Datos )].Codigo_referencia, "
-                                   "[Librados( Datos )].Cuenta FROM [Librados( Datos )] WHERE "
-                                   "[Librados( Datos )].Id_emisor=%d ORDER BY [Librados( Datos )].Id_librado;",
-                                   idEmisor),
+    return DBGetData("SELECT " + ColumnasGuardado() + " FROM [Librados( Datos )] WHERE [Librados( Datos )].Id_emisor=" +
+                         std::to_string(idEmisor) + " ORDER BY [Librados( Datos )].Id_librado;",
                      [&guardados](char *fila, char *, int) {
                          LibradoGuardado g = LeeGuardado(fila);
                          guardados.emplace(ReferenciaBanco(g.Codigo), std::move(g));
@@ -482,12 +498,11 @@ std::string CuentaRechazada(std::string_view codigo, std::string_view cuenta)
 bool CoincideLibrado(int tipoOrden, int idLibrado, const STRLibrado &l)
 {
     std::string fila;
-    DBGetData(FormateaTexto("SELECT * FROM [Librados( Datos )] WHERE Id_librado=%d;", idLibrado),
-              [&fila](char *texto, char *, int) { fila = texto; });
+    DBGetData(ConsultaLibrado(idLibrado), [&fila](char *texto, char *, int) { fila = texto; });
     if (fila.empty())
         return false;
     for (const auto &[columna, valor] : ColumnasLibrado(tipoOrden, l))
-        if (NullToEmpty(GetCampoTexto(columna, fila)) != valor)
+        if (CampoMarcado(columna, fila) != valor)
             return false;
     return true;
 }

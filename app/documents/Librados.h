@@ -45,7 +45,13 @@ bool RechazaDigitos(const STRLibrado &l);
 // The account of a CSB58 drawee without one.
 inline constexpr const char *kCuentaCeros = "00000000000000000000";
 
-// The drawee of a row text of [Librados( Datos )] ("NULL" reads empty).
+// The query of the drawees of a user's companies whose presenters have the order type, in
+// ColumnasFilaLibrado; resto follows its own condition (" AND ...", " ORDER BY ...").
+std::string ConsultaLibradosUsuario(int idUsuario, int tipoOrden, std::string_view resto = {});
+// The query of the drawee idLibrado, in ColumnasFilaLibrado.
+std::string ConsultaLibrado(int idLibrado);
+
+// The drawee of a row text in ColumnasFilaLibrado: each text as stored, empty for NULL.
 STRLibrado LeeFilaLibrado(std::string_view fila);
 
 // The Id_librado of the drawee with the reference code (trimmed; also as earlier builds

@@ -40,14 +40,19 @@ constexpr int kColVencimiento = 7, kColReferencia19 = 10, kColReferencia58 = 70,
               kAnchoConcepto = 194, kColPtas = 640, kAnchoPtas = 80, kColEuros = 728, kAnchoEuros = 80,
               kColMoneda = 818, kAnchoMoneda = 40, kColEstado = 870, kAnchoEstado = 90;
 
-const char *const kSQLInforme =
-    "SELECT [Remesas()].Id_remesa,        [Remesas()].Descripcion,        [Remesas()].Id_moneda,        "
-    "[Librados( Datos )].Razon_social,        [Documentos()].Ref_interna,        [Librados( Datos )].Cuenta,        "
-    "[Documentos()].Primer_concepto,        [Documentos()].F_vencimiento,        [Documentos()].Importe,        "
-    "[Documentos()].Activo,        [Documentos()].Situacion FROM "
-    "[Remesas()]      INNER JOIN ([Librados( Datos )]      INNER JOIN [Documentos()]      ON "
-    "[Librados( Datos )].Id_librado = [Documentos()].Id_librado)      ON [Remesas()].Id_remesa = "
-    "[Documentos()].Id_remesa ";
+// The report's rows, their texts marked (ColumnaMarcada).
+std::string SQLInforme()
+{
+    return "SELECT [Remesas()].Id_remesa,        " + ColumnaMarcada("[Remesas()]", "Descripcion") +
+           ",        [Remesas()].Id_moneda,        " + ColumnaMarcada("[Librados( Datos )]", "Razon_social") +
+           ",        " + ColumnaMarcada("[Documentos()]", "Ref_interna") + ",        [Librados( Datos )].Cuenta,        " +
+           ColumnaMarcada("[Documentos()]", "Primer_concepto") +
+           ",        [Documentos()].F_vencimiento,        [Documentos()].Importe,        "
+           "[Documentos()].Activo,        [Documentos()].Situacion FROM "
+           "[Remesas()]      INNER JOIN ([Librados( Datos )]      INNER JOIN [Documentos()]      ON "
+           "[Librados( Datos )].Id_librado = [Documentos()].Id_librado)      ON [Remesas()].Id_remesa = "
+           "[Documentos()].Id_remesa ";
+}
 const char *const kSQLCuenta =
     "SELECT COUNT(*) AS Total FROM [Remesas()]      INNER JOIN ([Librados( Datos )]      INNER JOIN "
     "[Documentos()]      ON [Librados( Datos )].Id_librado = [Documentos()].Id_librado)      ON "
@@ -310,7 +315,7 @@ bool TFormRptDocs::CuentaDocsRpt()
 
 bool TFormRptDocs::EjecutaConsulta()
 {
-    const std::string sql = kSQLInforme + Condicion(false)
+    const std::string sql = SQLInforme() + Condicion(false)
                             + " ORDER BY [Documentos()].Id_remesa ASC,[Librados( Datos )].Razon_social ASC ";
     const B_AStr_t *valores = ConsultaCampos(true,
                                              {"Id_remesa", "Descripcion", "Id_moneda", "Razon_social", "Ref_interna",
@@ -345,7 +350,7 @@ void TFormRptDocs::QRNeedData(bool &MoreData)
     int top = 7;
     if (remesa != m_ultimaRemesa) {
         m_ultimaRemesa = remesa;
-        QRLbRemesa->Caption = ValorCelda(Campo(FDescripcion));
+        QRLbRemesa->Caption = TextoCelda(Campo(FDescripcion));
         top = 25;
     } else {
         QRLbRemesa->Caption.clear();
@@ -357,10 +362,10 @@ void TFormRptDocs::QRNeedData(bool &MoreData)
 
     const bool peseta = Campo(FMoneda).substr(0, 3) == kMonedaPesetas;
     QRLMoneda->Caption = peseta ? kMonedaPesetas : kMonedaEuros;
-    QRLbLibrado->Caption = ValorCelda(Campo(FLibrado));
-    QRLbReferencia->Caption = ValorCelda(Campo(FReferencia));
+    QRLbLibrado->Caption = TextoCelda(Campo(FLibrado));
+    QRLbReferencia->Caption = TextoCelda(Campo(FReferencia));
     QRLbCuenta->Caption = CuentaConGuiones(Campo(FCuenta));
-    QRLbConcepto->Caption = Campo(FConcepto) == "NULL" ? " " : ValorCelda(Campo(FConcepto));
+    QRLbConcepto->Caption = Campo(FConcepto) == "NULL" ? " " : TextoCelda(Campo(FConcepto));
     std::string vencimiento = Campo(FVencimiento);
     QRLbFechaVto->Caption = vencimiento == "NULL" ? std::string() : FechaDDMMAAToStr(QuitaBlancos(vencimiento));
 

@@ -16,9 +16,9 @@
 struct ModificacionMasiva::Recibo {
     int Id = 0;
     int IdRemesa = 0;
-    std::string Valor; // the column's value, escapes undone ("NULL" for none)
+    std::string Valor; // the column's value, escapes undone: a text as stored, else "NULL" for none
     std::string Moneda;
-    std::string Concepto; // concepts only
+    std::string Concepto; // concepts only: as stored, empty for none
     bool Retenido = false;
     bool Erroneo = false;
     // Worked out before writing.
@@ -92,6 +92,12 @@ const char *Columna(TipoMasiva tipo)
     return "";
 }
 
+// The kinds whose column holds the user's text.
+bool DeTexto(TipoMasiva tipo)
+{
+    return tipo == TipoMasiva::CodDevolucion || tipo == TipoMasiva::RefInterna;
+}
+
 // Amounts and due dates revalidate their bills, list their values and rewrite the totals.
 bool Revalida(TipoMasiva tipo)
 {
@@ -109,8 +115,10 @@ std::string LeeRecibos(const std::vector<std::string> &ids, TipoMasiva tipo, std
         if (const int id = Numero(texto); lugar.emplace(id, orden.size()).second)
             orden.push_back(id);
     std::vector<std::optional<Recibo>> leidos(orden.size());
-    const bool concepto = tipo == TipoMasiva::Conceptos;
-    const std::string columna = Columna(tipo);
+    const bool concepto = tipo == TipoMasiva::Conceptos, texto = DeTexto(tipo);
+    const std::string columna = texto ? ColumnaMarcada("[Documentos()]", Columna(tipo), "MM_Valor")
+                                      : "[Documentos()]." + std::string(Columna(tipo)) + " AS MM_Valor";
+    const std::string conConcepto = concepto ? ", " + ColumnaMarcada("[Conceptos()]", "Concepto", "MM_Concepto") : "";
     for (size_t k = 0; k < orden.size(); ++k) {
         if (leidos[k])
             continue;
@@ -130,10 +138,10 @@ std::string LeeRecibos(const std::vector<std::string> &ids, TipoMasiva tipo, std
         if (remesa == 0)
             continue;
         error = DBGetData(
-            FormatoSQL("SELECT [Documentos()].Id_documento AS MM_Id, [Documentos()].%s AS MM_Valor, "
+            FormatoSQL("SELECT [Documentos()].Id_documento AS MM_Id, %s, "
                        "[Documentos()].Block AS MM_Block, [Documentos()].Situacion AS MM_Situacion%s FROM "
                        "[Documentos()]%s WHERE [Documentos()].Id_remesa=%d;",
-                       columna.c_str(), concepto ? ", [Conceptos()].Concepto AS MM_Concepto" : "",
+                       columna.c_str(), conConcepto.c_str(),
                        concepto ? " LEFT JOIN [Conceptos()] ON [Documentos()].Id_concepto = [Conceptos()].Id_concepto"
                                 : "",
                        remesa),
@@ -145,12 +153,12 @@ std::string LeeRecibos(const std::vector<std::string> &ids, TipoMasiva tipo, std
                 Recibo &r = leidos[sitio->second].emplace();
                 r.Id = idFila;
                 r.IdRemesa = remesa;
-                r.Valor = GetCampoTexto("MM_Valor", fila);
+                r.Valor = texto ? CampoMarcado("MM_Valor", fila) : GetCampoTexto("MM_Valor", fila);
                 r.Moneda = moneda;
                 r.Retenido = Numero(GetCampo("MM_Block", fila)) != 0;
                 r.Erroneo = GetCampo("MM_Situacion", fila) != "0";
                 if (concepto)
-                    r.Concepto = NullToEmpty(ConceptoCompleto(GetCampoTexto("MM_Concepto", fila)));
+                    r.Concepto = ConceptoCompleto(CampoMarcado("MM_Concepto", fila));
             });
         if (!error.empty())
             return error;
@@ -181,7 +189,7 @@ int Calcula(const Modificacion &m, Recibo &r)
     case TipoMasiva::CodDevolucion:
     case TipoMasiva::RefInterna:
         r.Nuevo = m.Valor;
-        r.Cambia = NullToEmpty(r.Valor) != m.Valor;
+        r.Cambia = r.Valor != m.Valor;
         return 0;
     case TipoMasiva::FechaVencimiento:
         r.Nuevo = m.Valor;
@@ -194,13 +202,12 @@ int Calcula(const Modificacion &m, Recibo &r)
 // The name and reference code of the drawee of bill id.
 void LeeLibrado(int id, std::string &titular, std::string &referencia)
 {
-    DBGetData(FormatoSQL("SELECT [Librados( Datos )].Razon_social, [Librados( Datos )].Codigo_referencia FROM "
-                         "[Documentos()] INNER JOIN [Librados( Datos )] ON [Documentos()].Id_librado = "
-                         "[Librados( Datos )].Id_librado WHERE [Documentos()].Id_documento=%d;",
-                         id),
+    DBGetData("SELECT " + ColumnasMarcadas("[Librados( Datos )]", {"Razon_social", "Codigo_referencia"}) +
+                  " FROM [Documentos()] INNER JOIN [Librados( Datos )] ON [Documentos()].Id_librado = "
+                  "[Librados( Datos )].Id_librado WHERE [Documentos()].Id_documento=" + std::to_string(id) + ";",
               [&](char *fila, char *, int) {
-                  titular = NullToEmpty(GetCampoTexto("Razon_social", fila));
-                  referencia = NullToEmpty(GetCampoTexto("Codigo_referencia", fila));
+                  titular = CampoMarcado("Razon_social", fila);
+                  referencia = CampoMarcado("Codigo_referencia", fila);
               });
 }
 
@@ -345,7 +352,7 @@ ImporteNuevo CalculaNuevoImporte(const OperacionImporte &operacion, std::string_
 
 std::string AplicaSegmentos(std::string_view concepto, const SegmentosConcepto &segmentos)
 {
-    std::string r(concepto == "NULL" ? std::string_view() : concepto.substr(0, kLargoConcepto));
+    std::string r(concepto.substr(0, kLargoConcepto));
     r.resize(kLargoConcepto, ' ');
     for (int k = 0; k < kSegmentosConcepto; ++k) {
         std::string segmento = segmentos[size_t(k)].substr(0, kLargoSegmento);

@@ -62,7 +62,7 @@ inline constexpr int kLargoSegmento = 40;
 inline constexpr int kLargoConcepto = kSegmentosConcepto * kLargoSegmento;
 using SegmentosConcepto = std::array<std::string, kSegmentosConcepto>;
 
-// The stored concept (empty or "NULL" for none) laid into 640 characters (cut or
+// The stored concept (as stored, empty for none) laid into 640 characters (cut or
 // blank-padded), each non-empty part written over its 40 characters (cut or blank-padded).
 std::string AplicaSegmentos(std::string_view concepto, const SegmentosConcepto &segmentos);
 

@@ -17,23 +17,29 @@ std::string Clave(std::string_view id)
     return std::to_string(Numero(id));
 }
 
+// The batch, its description marked (ColumnaMarcada).
 constexpr const char *kConsultaRemesa =
-    "SELECT [Remesas()].Id_remesa, [Remesas()].Id_moneda, [Remesas()].Con_emision,  [Remesas()].Descripcion, "
-    "[Remesas()].Id_plantilla FROM [Remesas()]  WHERE [Remesas()].Id_remesa=%s;";
+    "SELECT [Remesas()].Id_remesa, [Remesas()].Id_moneda, [Remesas()].Con_emision,  '.'||[Remesas()].Descripcion AS "
+    "Descripcion, [Remesas()].Id_plantilla FROM [Remesas()]  WHERE [Remesas()].Id_remesa=%s;";
 
-// The bill with its drawee and batch, and its concept when it has one.
-constexpr const char *kConsultaDocumento =
-    "SELECT [Librados( Datos )].Id_librado, [Librados( Datos )].Razon_social, [Librados( Datos )].Cuenta, "
-    "[Librados( Datos )].Loc_ordenante, [Librados( Datos )].Cod_provincia_ordenante, "
-    "[Documentos()].F_formalizacion, [Librados( Datos )].Titular_cuenta, [Librados( Datos )].Direccion, "
-    "[Librados( Datos )].CP, [Librados( Datos )].Localidad, [Librados( Datos )].Provincia, "
-    "[Documentos()].Importe, [Documentos()].Contravalor, [Documentos()].Cod_devolucion, "
-    "[Documentos()].Ref_interna, [Documentos()].F_vencimiento,[Librados( Datos )].Codigo_referencia, "
-    "[Remesas()].Id_plantilla, [Remesas()].Id_moneda, [Remesas()].Con_emision, [Conceptos()].Concepto, "
-    "[Documentos()].Primer_concepto, [Documentos()].Id_concepto, [Documentos()].F_proceso FROM ([Documentos()] INNER JOIN "
-    "[Librados( Datos )] ON [Librados( Datos )].Id_librado = [Documentos()].Id_librado INNER JOIN [Remesas()] "
-    "ON [Remesas()].Id_remesa = [Documentos()].Id_remesa) LEFT JOIN [Conceptos()] ON [Conceptos()].Id_concepto "
-    "= [Documentos()].Id_concepto WHERE ((([Documentos()].Id_documento)=%s));";
+// The bill with its drawee and batch, and its concept when it has one: the texts marked, so
+// that a stored "NULL" reads as stored; "%s" the bill.
+std::string ConsultaDocumento(std::string_view idDocumento)
+{
+    const char *const librado = "[Librados( Datos )]", *const documento = "[Documentos()]";
+    return "SELECT [Librados( Datos )].Id_librado, " +
+           ColumnasMarcadas(librado, {"Razon_social", "Cuenta", "Loc_ordenante", "Cod_provincia_ordenante",
+                                      "Titular_cuenta", "Direccion", "CP", "Localidad", "Provincia",
+                                      "Codigo_referencia"}) +
+           ", " + ColumnasMarcadas(documento, {"Cod_devolucion", "Ref_interna", "Primer_concepto"}) + ", " +
+           ColumnaMarcada("[Conceptos()]", "Concepto") +
+           ", [Documentos()].F_formalizacion, [Documentos()].Importe, [Documentos()].Contravalor, "
+           "[Documentos()].F_vencimiento, [Remesas()].Id_plantilla, [Remesas()].Id_moneda, [Remesas()].Con_emision, "
+           "[Documentos()].Id_concepto, [Documentos()].F_proceso FROM ([Documentos()] INNER JOIN "
+           "[Librados( Datos )] ON [Librados( Datos )].Id_librado = [Documentos()].Id_librado INNER JOIN [Remesas()] "
+           "ON [Remesas()].Id_remesa = [Documentos()].Id_remesa) LEFT JOIN [Conceptos()] ON [Conceptos()].Id_concepto "
+           "= [Documentos()].Id_concepto WHERE ((([Documentos()].Id_documento)=" + Clave(idDocumento) + "));";
+}
 
 } // namespace
 
@@ -47,7 +53,7 @@ STRRemesa CargaRemesa(std::string_view idRemesa)
         r.Id_moneda = GetCampoTexto("Id_moneda", fila);
         r.Id_plantilla = GetCampoTexto("Id_plantilla", fila);
         r.Con_emision = GetCampoTexto("Con_emision", fila);
-        r.Descripcion = GetCampoTexto("Descripcion", fila);
+        r.Descripcion = CampoMarcado("Descripcion", fila);
     });
     return r;
 }
@@ -55,33 +61,34 @@ STRRemesa CargaRemesa(std::string_view idRemesa)
 STRDocumento CargaDocumento(std::string_view idDocumento)
 {
     STRDocumento d;
-    DBGetData(FormateaTexto(kConsultaDocumento, Clave(idDocumento)), [&d](char *fila, char *, int) {
+    DBGetData(ConsultaDocumento(idDocumento), [&d](char *fila, char *, int) {
         auto campo = [fila](const char *nombre) { return GetCampoTexto(nombre, fila); };
+        auto texto = [fila](const char *nombre) { return CampoMarcado(nombre, fila); };
         d = STRDocumento();
         d.Modo = RegistroModificar;
         d.Id_librado = campo("Id_librado");
-        d.Razon_social = campo("Razon_social");
-        d.Cuenta = campo("Cuenta");
-        d.Titular_cuenta = campo("Titular_cuenta");
-        d.Direccion = campo("Direccion");
-        d.CP = campo("CP");
-        d.Localidad = campo("Localidad");
-        d.Provincia = campo("Provincia");
-        d.Codigo_referencia = campo("Codigo_referencia");
+        d.Razon_social = texto("Razon_social");
+        d.Cuenta = texto("Cuenta");
+        d.Titular_cuenta = texto("Titular_cuenta");
+        d.Direccion = texto("Direccion");
+        d.CP = texto("CP");
+        d.Localidad = texto("Localidad");
+        d.Provincia = texto("Provincia");
+        d.Codigo_referencia = texto("Codigo_referencia");
         d.Importe = campo("Importe");
         d.Contravalor = campo("Contravalor");
-        d.Cod_devolucion = campo("Cod_devolucion");
-        d.Ref_interna = campo("Ref_interna");
+        d.Cod_devolucion = texto("Cod_devolucion");
+        d.Ref_interna = texto("Ref_interna");
         d.Id_concepto = campo("Id_concepto");
         d.F_vencimiento = LeeFechaFila(campo("F_vencimiento"));
-        d.Loc_ordenante = campo("Loc_ordenante");
-        d.Cod_provincia_ordenante = campo("Cod_provincia_ordenante");
+        d.Loc_ordenante = texto("Loc_ordenante");
+        d.Cod_provincia_ordenante = texto("Cod_provincia_ordenante");
         d.F_formalizacion = LeeFechaFila(campo("F_formalizacion"));
         d.Id_moneda = campo("Id_moneda");
         d.Id_plantilla = campo("Id_plantilla");
         d.Con_emision = campo("Con_emision");
-        d.Primer_concepto = campo("Primer_concepto");
-        d.Concepto = ConceptoCompleto(campo("Concepto"));
+        d.Primer_concepto = texto("Primer_concepto");
+        d.Concepto = ConceptoCompleto(texto("Concepto"));
         d.F_proceso = campo("F_proceso");
     });
     return d;

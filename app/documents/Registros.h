@@ -1,8 +1,9 @@
 // The batch and bill records that the editors receive, their loaders from the database, and
 // the three states of a bill.
 //
-// Texts are Windows-1252, as the row text gives them (unescaped): a null or empty column
-// reads "NULL".
+// Texts are Windows-1252, unescaped. The user's texts of a batch, a bill and its drawee
+// (description, names, addresses, account, references, concepts) read as stored, empty for
+// NULL; keys, amounts and the other columns as the row text gives them, "NULL" for NULL.
 #pragma once
 
 #include <QDate>
@@ -36,7 +37,7 @@ struct STRDocumento {
 STRRemesa CargaRemesa(std::string_view idRemesa);
 
 // The bill idDocumento in modify mode, with its drawee, its batch's currency, template and
-// issue flag and its concept ("NULL" when it has none); a cleared record when it cannot be
+// issue flag and its concept (empty when it has none); a cleared record when it cannot be
 // read (also when its drawee or batch is missing).
 STRDocumento CargaDocumento(std::string_view idDocumento);
 

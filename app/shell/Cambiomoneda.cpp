@@ -159,7 +159,7 @@ struct Cambio {
                             const std::string &contravalor) const
     {
         const std::string antigua = Antigua();
-        if (previa != "NULL" && !previa.empty()) {
+        if (!previa.empty()) {
             const std::string vuelta = ConceptoCompleto(previa);
             if (ConvierteConcepto(vuelta, CamposPlantilla, antigua, EnPantalla(importe, antigua, Decimal), Decimal) ==
                 actual)
@@ -180,10 +180,9 @@ struct Cambio {
             contravalor = GetContravalorSinFormato(importe, Antigua());
         Importes(id, contravalor, importe);
         if (ConPlantilla && idConcepto != "NULL" && Bien()) {
-            std::string actual = GetCampoTexto("Concepto", fila);
-            actual = actual == "NULL" ? std::string() : ConceptoCompleto(actual);
+            std::string actual = ConceptoCompleto(CampoMarcado("Concepto", fila));
             actual.resize(ITEM_CONCEPT_LEN, ' ');
-            const std::string nueva = PaginaNueva(actual, GetCampoTexto("Concepto_cambio", fila), importe, contravalor);
+            const std::string nueva = PaginaNueva(actual, CampoMarcado("Concepto_cambio", fila), importe, contravalor);
             Ejecuta(ConceptoRecibo.Texto(LimpiaTexto(ConceptoAlmacenado(nueva)))
                         .Texto(LimpiaTexto(ConceptoAlmacenado(actual)))
                         .Entero(std::atoi(idConcepto.c_str())),
@@ -198,11 +197,10 @@ struct Cambio {
     {
         const std::string error = DBGetData(
             // The concepts last: the columns before them are found without passing over them.
-            FormatoSQL("SELECT [Documentos()].Id_documento,Importe,Contravalor,[Documentos()].Id_concepto,Concepto,"
-                       "Concepto_cambio "
+            FormatoSQL("SELECT [Documentos()].Id_documento,Importe,Contravalor,[Documentos()].Id_concepto,%s "
                        "FROM [Documentos()] LEFT JOIN [Conceptos()] ON [Conceptos()].Id_concepto = "
                        "[Documentos()].Id_concepto WHERE [Documentos()].Id_remesa=%d;",
-                       IdRemesa),
+                       ColumnasMarcadas("[Conceptos()]", {"Concepto", "Concepto_cambio"}).c_str(), IdRemesa),
             [this](char *fila, char *seguir, int total) {
                 Recibo(fila, total);
                 if (!Bien())

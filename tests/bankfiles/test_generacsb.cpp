@@ -31,6 +31,10 @@ const QDate kHoy = QDate::currentDate();
 const char *const kSinVencimiento = "ERROR: El anticipo no tiene una fecha de vencimiento v\xE1lida.";
 const char *const kReferenciaEnBlanco = "ERROR: El banco leer\xED" "a en blanco la referencia del librado: solo tiene "
                                         "signos que el fichero escribe como blancos.";
+const char *const kNombreEnBlanco = "ERROR: El banco leer\xED" "a en blanco el nombre del librado: no tiene letras ni "
+                                    "cifras.";
+const char *const kDomicilioEnBlanco = "ERROR: El banco leer\xED" "a en blanco el domicilio del deudor, y el anticipo "
+                                       "no tiene cuenta en la que cargarlo.";
 
 std::vector<std::string> Lineas(const std::string &fichero)
 {
@@ -335,7 +339,7 @@ TEST_F(GeneraCSB, AnActiveBillWhoseAccountOrDueDateCannotBeSentIsNamedAndNothing
         int tipo, emisor;
         const char *cuenta, *porque;
         const char *vencimiento = "'2030/06/30'", *motivo = nullptr; // nullptr: the account's
-        const char *referencia = "RM";
+        const char *referencia = "RM", *nombre = "Malo", *direccion = "";
     } casos[] = {
         {1, emisorA, "ABCD04180200051332", "cut to 18 characters"},
         {1, emisorA, "21000418450200051330", "wrong control digits"},
@@ -349,11 +353,18 @@ TEST_F(GeneraCSB, AnActiveBillWhoseAccountOrDueDateCannotBeSentIsNamedAndNothing
         {1, emisorA, "00491500051234567892", "a reference of signs the bank writes as blanks", "NULL",
          kReferenciaEnBlanco, "'`! \xB4"},
         {2, emisorC, "00491500051234567892", "a credit without reference", "'2030/06/30'", kReferenciaEnBlanco, ""},
+        {1, emisorA, "00491500051234567892", "a drawee without name", "NULL", kNombreEnBlanco, "RM", ""},
+        {2, emisorC, "00491500051234567892", "a name of signs the bank writes as blanks", "'2030/06/30'",
+         kNombreEnBlanco, "RM", " '!\t"},
+        {2, emisorC, "", "a credit without account nor address", "'2030/06/30'", kDomicilioEnBlanco},
+        {2, emisorC, "", "a credit without account whose address is signs", "'2030/06/30'", kDomicilioEnBlanco, "RM",
+         "Malo", "\xB4`"},
     };
     for (const auto &c : casos) {
         const int buena = cobros::Remesa(c.emisor, "EUR", "Buena"), mala = cobros::Remesa(c.emisor, "EUR", "Mala");
         const int librado =
-            cobros::AltaLibrado(c.emisor, {c.referencia, "Malo", "00491500051234567892", "", "", "", "", "", ""});
+            cobros::AltaLibrado(c.emisor, {c.referencia, c.nombre, "00491500051234567892", "", c.direccion, "08001",
+                                           "Barcelona", "Sabadell", "08"});
         cobros::Recibo recibo;
         recibo.vencimiento = "'2030/06/30'";
         cobros::AltaRecibo(buena, c.tipo == 1 ? libradoA : libradoC, recibo);
@@ -363,7 +374,7 @@ TEST_F(GeneraCSB, AnActiveBillWhoseAccountOrDueDateCannotBeSentIsNamedAndNothing
                             " WHERE Id_librado=" + std::to_string(librado)));
         EXPECT_EQ(Genera(Peticion(c.tipo, "EUR", {{buena, c.emisor}, {mala, c.emisor}})), ResultadoCSB::Fallido)
             << c.porque;
-        EXPECT_TRUE(Dicho("TITULAR : Malo")) << c.porque;
+        EXPECT_TRUE(Dicho(std::string("TITULAR : ") + c.nombre)) << c.porque;
         EXPECT_TRUE(Dicho(std::string("REFERENCIA: ") + c.referencia)) << c.porque;
         EXPECT_TRUE(Dicho(c.motivo ? c.motivo
                                    : "ERROR: La cuenta del librado no tiene 20 d\xEDgitos con d\xEDgitos de control v\xE1lidos: '" +
@@ -414,15 +425,26 @@ TEST_F(GeneraCSB, CodesAndCreditAccountsGoOutAsTheBankReadsThemOrTheFileIsRefuse
 
 TEST_F(GeneraCSB, TwoDraweesOfAnIssuerThatTheBankReadsUnderOneReferenceRefuseTheFileByName)
 {
-    const int r = cobros::Remesa(emisorB, "EUR", "Marzo");
-    const int oneil = cobros::AltaLibrado(emisorB, {"O'NEIL", "Uno", "20590060212084518352", "", "", "", "", "", ""});
-    cobros::AltaRecibo(r, oneil, {});
-    // The bank reads both as "O NEIL"; a drawee of another issuer is no matter.
-    cobros::AltaLibrado(emisorB, {"o neil", "Dos", "20590060212084518352", "", "", "", "", "", ""});
+    // A drawee of another issuer is no matter.
     cobros::AltaLibrado(emisorA, {"O NEIL", "De otro emisor", "21000418450200051332", "", "", "", "", "", ""});
-    EXPECT_EQ(Genera(Peticion(1, "EUR", {{r, emisorB}})), ResultadoCSB::Fallido);
-    EXPECT_TRUE(Dicho("ERROR: El banco lee igual las referencias de estos librados del emisor: 'O'NEIL', 'o neil'"));
-    NadaEscrito("two drawees of one issuer");
+    // The billed drawee's reference and another drawee's of its issuer, which the bank reads alike.
+    const struct {
+        const char *facturado, *otro;
+    } casos[] = {{"O'NEIL", "o neil"}, {"low", "LOW"}, {"NULL", "null"}};
+    for (const auto &c : casos) {
+        const int r = cobros::Remesa(emisorB, "EUR", "Marzo");
+        const int uno = cobros::AltaLibrado(emisorB, {c.facturado, "Uno", "20590060212084518352", "", "", "", "", "", ""});
+        cobros::AltaRecibo(r, uno, {});
+        const int dos = cobros::AltaLibrado(emisorB, {c.otro, "Dos", "20590060212084518352", "", "", "", "", "", ""});
+        EXPECT_EQ(Genera(Peticion(1, "EUR", {{r, emisorB}})), ResultadoCSB::Fallido) << c.facturado;
+        EXPECT_TRUE(Dicho("ERROR: El banco lee igual las referencias de estos librados del emisor: '" +
+                          std::string(c.facturado) + "', '" + c.otro + "'"))
+            << c.facturado;
+        NadaEscrito(c.facturado);
+        ASSERT_TRUE(Ejecuta("DELETE FROM [Documentos()]"));
+        ASSERT_TRUE(Ejecuta("DELETE FROM [Librados( Datos )] WHERE Id_librado IN (" + std::to_string(uno) + "," +
+                            std::to_string(dos) + ")"));
+    }
 }
 
 // The row text reads a NULL and the text "NULL" alike: each text of the file goes out as stored.

@@ -84,6 +84,9 @@ TEST_F(Plantillas, SaveTwiceAndLoadBack)
     ASSERT_EQ(CargaPlantilla(otra, id), 0);
     EXPECT_EQ(Textos(otra), Textos(leida)) << "the items replaced, not added";
     EXPECT_EQ(CargaIdsPlantillas(), std::vector<int>{id});
+    std::strcpy(leida.acNombre, "NULL");
+    EXPECT_EQ(GuardaPlantilla(leida), id);
+    EXPECT_EQ(GetNombrePlantilla(id), "NULL") << "a name that reads NULL is a name";
 }
 
 TEST_F(Plantillas, ALockedTemplateIsNeitherSavedNorDuplicatedNorDeleted)

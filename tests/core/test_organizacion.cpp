@@ -182,6 +182,24 @@ TEST_F(Organizacion, WritingStopsAtRowsLockedOrStillInUseAndLeavesNothing)
     }
 }
 
+// A text that reads "NULL" loads as stored, so the dialogs show it and a change writes it
+// back; a missing one loads empty.
+TEST_F(Organizacion, TextsThatReadNullLoadAsStored)
+{
+    bd.Exec("UPDATE [_Empresas( Datos )] SET Nombre='NULL' WHERE Id_empresa=" + std::to_string(empresa1));
+    bd.Exec("UPDATE [_Presentadores( Datos )] SET Razon_social='NULL' WHERE Id_presentador=" + std::to_string(p19));
+    bd.Exec("UPDATE [_Emisores( Datos )] SET Razon_social='NULL',Desc_cuenta=NULL WHERE Id_emisor=" +
+            std::to_string(e1));
+    _Organizacion leida;
+    ASSERT_TRUE(leida.Carga(usuario));
+    EXPECT_EQ(std::get<STREmpresa>(leida.Busca(NivelEmpresa, empresa1)->Datos).Nombre, "NULL");
+    EXPECT_EQ(std::get<STRPresentador>(leida.Busca(NivelPresentador, p19)->Datos).Razon_social, "NULL");
+    ASSERT_TRUE(org.Relee(NivelEmisor, e1));
+    const STREmisor &emisor = std::get<STREmisor>(org.Busca(NivelEmisor, e1)->Datos);
+    EXPECT_EQ(emisor.Razon_social, "NULL");
+    EXPECT_EQ(emisor.Desc_cuenta, "");
+}
+
 TEST_F(Organizacion, DependentsSeenAtOnce)
 {
     EXPECT_EQ(org.TextoDependientes(NivelEmpresa, empresa1), 73) << "presenters in the tree";

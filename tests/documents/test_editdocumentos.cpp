@@ -337,6 +337,29 @@ TEST_F(Editor, TheTemplateWarningShowsOncePerShowing)
     EXPECT_EQ(avisos.Veces(), 2) << "a batch without template never warns";
 }
 
+// A text that reads "NULL" is a text: shown, and stored back with the bill changed; a
+// missing one is empty.
+TEST_F(Editor, TextsThatReadNullAreShownAndStoredBackAsStored)
+{
+    ASSERT_TRUE(copias::Ejecuta("UPDATE [Librados( Datos )] SET Razon_social='NULL',Titular_cuenta=NULL WHERE "
+                                "Id_librado=1"));
+    ASSERT_TRUE(copias::Ejecuta("UPDATE [Documentos()] SET Ref_interna='NULL',Primer_concepto='NULL',"
+                                "Cod_devolucion=NULL WHERE Id_documento=1"));
+    RespondeCajas cajas;
+    Modifica(1, 1);
+    for (const auto &[caja, texto] : {std::pair{editor->txtLibrado, "NULL"}, {editor->txtRefInterna, "NULL"},
+                                      {editor->txtConcepto, "NULL"}, {editor->txtCodDevolucion, ""},
+                                      {editor->txtTitularCuenta, ""}})
+        EXPECT_EQ(caja->text(), QString::fromLatin1(texto)) << texto;
+    Escribe(editor->txtImporte, QStringLiteral("7"));
+    QTest::keyClick(editor->txtImporte, Qt::Key_Return);
+    EXPECT_TRUE(cajas.Vistas.empty());
+    const std::string recibo = "SELECT D.Importe || ' ' || D.Ref_interna || ' ' || D.Primer_concepto || ' ' || "
+                               "L.Razon_social AS V FROM [Documentos()] D INNER JOIN [Librados( Datos )] L ON "
+                               "D.Id_librado=L.Id_librado WHERE D.Id_documento=1";
+    EXPECT_EQ(Valor(recibo, "V"), "7 NULL NULL NULL");
+}
+
 TEST_F(Editor, AModifyOpensWithAcceptDisabledAndReleasesTheLock)
 {
     Modifica(1, 1);

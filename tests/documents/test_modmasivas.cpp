@@ -275,6 +275,30 @@ TEST_F(Masivas, Conceptos)
     EXPECT_EQ(Concepto(retenido), ConceptoCompleto("Retenido"));
 }
 
+// A stored text "NULL" is a text: its concept keeps it, a reference cleared goes, and a bill
+// of a drawee so named revalidates.
+TEST_F(Masivas, UnTextoQueDiceNULLEsUnTexto)
+{
+    ASSERT_TRUE(copias::Ejecuta("UPDATE [Librados( Datos )] SET Razon_social='NULL' WHERE Id_librado=1"));
+    ASSERT_TRUE(copias::Ejecuta("INSERT INTO [Conceptos()] (Concepto) VALUES ('NULL')"));
+    const std::string concepto =
+        Recibo(3, 3, ",Id_concepto", "," + Valor("SELECT MAX(Id_concepto) AS M FROM [Conceptos()]", "M"));
+    const std::string referencia = Recibo(1, 1, ",Importe,Ref_interna", ",200,'NULL'");
+    const std::string erroneo = Recibo(1, 1, ",Importe,Situacion,Activo", ",200,1,0");
+    Modificacion m;
+    m.Tipo = TipoMasiva::Conceptos;
+    m.Segmentos[1] = "Segunda";
+    for (const auto &[modificacion, recibo] : {std::pair{m, concepto}, {Fija(TipoMasiva::RefInterna, ""), referencia},
+                                               {Importe("300"), erroneo}}) {
+        const ResultadoMasiva r = ModificaDocumentos({recibo}, modificacion, {});
+        ASSERT_TRUE(r.Escrita()) << r.Error;
+        EXPECT_EQ(r.Cambiados, 1) << recibo;
+    }
+    EXPECT_EQ(Concepto(concepto), "NULL" + std::string(36, ' ') + "Segunda" + std::string(593, ' '));
+    EXPECT_EQ(Campo(referencia, "(Ref_interna IS NULL)"), "1");
+    EXPECT_EQ(Campo(erroneo, "Situacion"), "0") << "the drawee has a name";
+}
+
 TEST_F(Masivas, FechaFallidaDevuelveTodo)
 {
     const std::string a = Recibo(3, 3, ",Cod_devolucion", ",'1'");

@@ -156,10 +156,15 @@ TEST_F(Cambio, WithoutTemplateEveryBillExchangesAndTheWayBackRestoresIt)
 
 TEST_F(Cambio, WithATemplateTheFieldsAreConvertedAndTheAmountIsTheTotal)
 {
-    const int remesa = Remesa("EUR", Plantilla_(true));
+    const int plantilla = Plantilla_(true);
+    const int remesa = Remesa("EUR", plantilla);
     const int uno = Recibo(remesa, "6.01", "1000", Pagina("6,01", "0").c_str());
     const int corto = Recibo(remesa, "6.01", "1000", Pagina("6,01", "", true).c_str());
     const int sinConcepto = Recibo(remesa, "3.00", "499");
+    const int otra = Remesa("EUR", plantilla);
+    const int nulo = Recibo(otra, "6.01", "1000", "NULL");
+    ASSERT_EQ(CambiaMonedaRemesa(otra, "ESP"), CambioMoneda::Cambiada);
+    EXPECT_EQ(Concepto(nulo).substr(0, 90), "NULL" + std::string(86, ' ')) << "a concept that reads NULL is a text";
     ASSERT_EQ(CambiaMonedaRemesa(remesa, "ESP"), CambioMoneda::Cambiada);
     EXPECT_EQ(Concepto(uno), Pagina("1000        ", "0")) << "labels, 0 and what is not a field untouched";
     EXPECT_EQ(Concepto(corto), Pagina("1000        ", "")) << "blank-padded to 640 first";

@@ -32,6 +32,14 @@ std::string Caja(const QLineEdit *caja)
     return cp1252::fromQString(caja->text());
 }
 
+// The text of a column of the list's row whose column referencia holds codigo ("?" when no
+// row or several do).
+std::string TextoFila(QTreeWidget *lista, const std::string &codigo, int referencia, int columna)
+{
+    const auto filas = lista->findItems(cp1252::toQString(codigo), Qt::MatchExactly, referencia);
+    return filas.size() == 1 ? cp1252::fromQString(filas.first()->text(columna)) : std::string("?");
+}
+
 std::string Valor(const std::string &sql, const std::string &campo)
 {
     return arranque::Valor(sql, campo);
@@ -188,10 +196,6 @@ TEST_F(VentanaLibrados, QuotesAreStoredAndShownAsTyped)
         return Valor("SELECT Razon_social FROM [Librados( Datos )] WHERE Codigo_referencia='" + codigo + "'",
                      "Razon_social");
     };
-    auto enLista = [](QTreeWidget *lista, const std::string &codigo, int referencia, int columna) {
-        const auto filas = lista->findItems(cp1252::toQString(codigo), Qt::MatchExactly, referencia);
-        return filas.size() == 1 ? cp1252::fromQString(filas.first()->text(columna)) : std::string("?");
-    };
     const std::string linea(80, ' ');
     auto campos = [&linea](std::initializer_list<std::pair<size_t, std::string>> valores) {
         std::string l = linea;
@@ -235,10 +239,10 @@ TEST_F(VentanaLibrados, QuotesAreStoredAndShownAsTyped)
             const std::string d = "D" + std::to_string(k), s = "S" + std::to_string(k);
             EXPECT_EQ(nombre(d), guardado(textos[k])) << k;
             EXPECT_EQ(nombre(s), guardado(textos[k])) << "imported " << k;
-            EXPECT_EQ(enLista(v->lstLibrados, d, TfrmLibrados::ColCodigo, TfrmLibrados::ColNombre),
+            EXPECT_EQ(TextoFila(v->lstLibrados, d, TfrmLibrados::ColCodigo, TfrmLibrados::ColNombre),
                       guardado(textos[k]))
                 << k;
-            EXPECT_EQ(enLista(v->lstLibrados, s, TfrmLibrados::ColCodigo, TfrmLibrados::ColNombre),
+            EXPECT_EQ(TextoFila(v->lstLibrados, s, TfrmLibrados::ColCodigo, TfrmLibrados::ColNombre),
                       guardado(textos[k]))
                 << "imported " << k;
         }
@@ -259,7 +263,7 @@ TEST_F(VentanaLibrados, QuotesAreStoredAndShownAsTyped)
             e->cbtOK->click();
             EXPECT_EQ(nombre("R1"), guardado(textos[k])) << "rewritten by the bill editor " << k;
             e->cbtLibrado->click();
-            EXPECT_EQ(enLista(e->lstLibrados, "R1", 1, 2), guardado(textos[k])) << k;
+            EXPECT_EQ(TextoFila(e->lstLibrados, "R1", 1, 2), guardado(textos[k])) << k;
             e->cbtCancel->click(); // closes the list
         }
         e->cbtCancel->click();
@@ -397,6 +401,50 @@ TEST_F(VentanaLibrados, AChangedDraweeIsStoredOnceTheBankReadsItsReferenceAndIts
     const std::string librado = "SELECT * FROM [Librados( Datos )] WHERE Id_librado=1";
     EXPECT_EQ(Valor(librado, "Codigo_referencia"), "O'NEIL");
     EXPECT_EQ(Valor(librado, "Cuenta"), "21000418420200051323");
+}
+
+// A drawee whose name reads "NULL" (a surname, or another program's) is shown as stored in
+// the drawee window, its list and the bill editor, and goes on as it is when another of its
+// fields changes and when it is billed.
+TEST_F(VentanaLibrados, ANameThatReadsNullIsShownChangedAndBilledAsStored)
+{
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Librados( Datos )] SET Razon_social='NULL' WHERE Id_librado=1"));
+    RespondeCajas cajas;
+    Selecciona(ArbolEmisor, 1);
+    ConVentana([&](TfrmLibrados *v) {
+        Elige(v, "R1");
+        EXPECT_EQ(TextoFila(v->lstLibrados, "R1", TfrmLibrados::ColCodigo, TfrmLibrados::ColNombre), "NULL");
+        EXPECT_EQ(Caja(v->txtLibrado), "NULL");
+        EXPECT_EQ(Caja(v->txtLocalidad), "") << "a missing town";
+        v->txtLocalidad->setFocus();
+        QTest::keyClicks(v->txtLocalidad, "Soria");
+        QTest::keyClick(v->txtLocalidad, Qt::Key_Return);
+        EXPECT_EQ(v->Estado(), 0) << "stored";
+    });
+    const std::string librado = "SELECT Razon_social || ' / ' || Localidad AS R FROM [Librados( Datos )] WHERE "
+                                "Id_librado=1";
+    EXPECT_EQ(Valor(librado, "R"), "NULL / Soria");
+
+    Selecciona(ArbolRemesa, 1);
+    AlMostrarse<TFormEditDocumentos>([&](TFormEditDocumentos *e) {
+        e->cbtLibrado->click();
+        EXPECT_EQ(TextoFila(e->lstLibrados, "R1", 1, 2), "NULL") << "the editor's drawee list";
+        e->cbtCancel->click(); // closes the list
+        e->txtCodReferencia->setFocus();
+        QTest::keyClicks(e->txtCodReferencia, "R1");
+        QTest::keyClick(e->txtCodReferencia, Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([e] { return !e->txtLibrado->text().isEmpty(); }));
+        EXPECT_EQ(Caja(e->txtLibrado), "NULL");
+        QTest::keyClicks(e->txtImporte, "5");
+        QTest::keyClick(e->txtImporte, Qt::Key_Return);
+        e->cbtCancel->click();
+        if (e->isVisible())
+            e->done(QDialog::Rejected);
+    });
+    m->cbtAlta->trigger();
+    EXPECT_TRUE(cajas.Vistas.empty());
+    EXPECT_EQ(Filas("[Documentos()] WHERE Id_remesa=1 AND Id_librado=1 AND Importe=5"), 1) << "billed";
+    EXPECT_EQ(Valor(librado, "R"), "NULL / Soria");
 }
 
 TEST_F(VentanaLibrados, TheListsArrowsMoveTheSelectionAndTheDraweeShown)

@@ -404,6 +404,12 @@ TEST_F(Grids, EditorRecordsLoadBatchAndBill)
     EXPECT_EQ(m->DatosRemesa.Con_emision, "TRUE");
     EXPECT_EQ(m->DatosRemesa.Descripcion, "Enero");
     EXPECT_EQ(m->DatosRemesa.Id_plantilla, "NULL");
+    for (const auto &[guardada, leida] : {std::pair{"'NULL'", "NULL"}, {"NULL", ""}}) {
+        ASSERT_TRUE(arranque::Ejecuta(std::string("UPDATE [Remesas()] SET Descripcion=") + guardada +
+                                      " WHERE Id_remesa=2"));
+        m->CargaRemesa("2");
+        EXPECT_EQ(m->DatosRemesa.Descripcion, leida) << "a text as stored, none empty";
+    }
 
     m->CargaDocumento("1");
     const STRDocumento &d = m->DatosDocumento;
@@ -417,7 +423,7 @@ TEST_F(Grids, EditorRecordsLoadBatchAndBill)
     EXPECT_EQ(d.Id_moneda, "EUR");
 
     m->CargaDocumento("2");
-    EXPECT_EQ(m->DatosDocumento.Concepto, "NULL") << "a bill without concept still loads";
+    EXPECT_EQ(m->DatosDocumento.Concepto, "") << "a bill without concept still loads";
     EXPECT_EQ(m->DatosDocumento.Razon_social, "\xC1lvarez");
     EXPECT_FALSE(m->DatosDocumento.F_vencimiento.isValid());
     m->CargaDocumento("99");

@@ -365,6 +365,23 @@ TEST_F(Informes, DraweesOfTwoIssuersInterleaveInNameOrder)
     EXPECT_EQ(texto.find("NULL"), std::string::npos);
 }
 
+// Texts that read "NULL" print as stored in both reports; missing ones print nothing.
+TEST_F(Informes, TextsThatReadNullPrintAsStored)
+{
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Librados( Datos )] SET Razon_social='NULL',Localidad='NULL' "
+                                  "WHERE Id_librado=11"));
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Remesas()] SET Descripcion='NULL' WHERE Id_remesa=10"));
+    ASSERT_TRUE(arranque::Ejecuta("UPDATE [Documentos()] SET Ref_interna='NULL',Primer_concepto='NULL' "
+                                  "WHERE Id_remesa=10 AND Id_librado=11"));
+    Selecciona(ArbolEmisor, 4);
+    const std::string librados = InformeLibrados();
+    EXPECT_NE(Linea(librados, {"RZ", "D44444444-002", "NULL", "NULL"}), "") << "the name and the town";
+    EXPECT_EQ(pdf::Veces(librados, "NULL"), 2) << "the drawees without address print none";
+    const std::string recibos = RecibosDe({10});
+    EXPECT_NE(Linea(recibos, {"NULL", "NULL", "NULL"}), "") << "the reference, the drawee and the concept";
+    EXPECT_EQ(pdf::Veces(recibos, "NULL"), 4) << "and the batch";
+}
+
 TEST_F(Informes, TheDraweeOptionsRefuseNoIssuerAndTheReportNoDrawees)
 {
     ASSERT_TRUE(arranque::Ejecuta("DELETE FROM [Librados( Datos )] WHERE Id_emisor=2"));
