@@ -30,8 +30,8 @@ constexpr int kTextoRecibosAbiertos = 941, kTextoCierralos = 944;
 constexpr int kTextoRemesaGenerada = 809, kTextoYaEnviada = 810, kTextoConfirmeReenvio = 811;
 constexpr int kTextoNombreTomado = 834;
 constexpr int kTextoReferenciaEnBlanco = 887, kTextoCambieReferencia = 888;
-constexpr int kTextoNombreEnBlanco = 1110, kTextoCambieNombre = 1111;
-constexpr int kTextoDomicilioEnBlanco = 1112, kTextoCambieDomicilio = 1113;
+constexpr int kTextoNombreEnBlanco = 686, kTextoCambieNombre = 687;
+constexpr int kTextoDomicilioEnBlanco = 688, kTextoCambieDomicilio = 689;
 // Widths of the drawee's name and of a CSB58 debtor's address in the records.
 constexpr size_t kLargoNombreCSB = 40, kLargoDomicilioCSB = 40;
 constexpr qint64 kIntervaloAvance = 64; // ms
