@@ -30,15 +30,15 @@ std::string Hexadecimal(const QCryptographicHash &suma)
 std::vector<std::string> ImportacionesAnteriores(const HuellaDatos &huella)
 {
     std::vector<std::string> remesas;
-    SentenciaSQL consulta("SELECT I.F_importacion, R.Descripcion, E.Razon_social FROM ([Importaciones()] I "
+    SentenciaSQL consulta("SELECT I.F_importacion, " + ColumnaMarcada("R", "Descripcion") + ", " +
+                          ColumnaMarcada("E", "Razon_social") + " FROM ([Importaciones()] I "
                           "INNER JOIN [Remesas()] R ON I.Id_remesa=R.Id_remesa) INNER JOIN [_Emisores( Datos )] E "
                           "ON R.Id_emisor=E.Id_emisor WHERE (I.Regla=2 AND I.Huella=?) OR (I.Regla=1 AND I.Huella=?) "
                           "ORDER BY I.Id_importacion;");
     consulta.Texto(huella.Contenido).Texto(huella.Anterior).Consulta([&remesas](char *fila, char *, int) {
         const std::string dia = FechaUsuario(LeeFechaFila(GetCampo("F_importacion", fila)));
-        remesas.push_back(FormateaTexto(Idioma.GetTexto(kTextoImportadoEn), dia,
-                                        NullToEmpty(GetCampoTexto("Descripcion", fila)),
-                                        NullToEmpty(GetCampoTexto("Razon_social", fila))));
+        remesas.push_back(FormateaTexto(Idioma.GetTexto(kTextoImportadoEn), dia, CampoMarcado("Descripcion", fila),
+                                        CampoMarcado("Razon_social", fila)));
     });
     return remesas;
 }
