@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,8 +22,8 @@ bool EsFichero(const std::string &ruta)
     return ::stat(cp1252::fileName(ruta).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Its first record is a send file's presenter header: 162 bytes, the currency ("5" euros,
-// "0" pesetas) and the data code "180" (CSB19) or "170" (CSB58), then the line's end.
+// Its first record is a send file's presenter header (EsCabeceraEnvio) of 162 bytes, then
+// the line's end.
 bool PareceEnvio(const std::string &ruta)
 {
     std::FILE *fichero = cp1252::openFile(ruta, "rb");
@@ -31,8 +33,7 @@ bool PareceEnvio(const std::string &ruta)
     const size_t leidos = std::fread(linea, 1, sizeof linea, fichero);
     std::fclose(fichero);
     const std::string_view registro(linea, leidos);
-    return leidos >= kLargoRegistroCSB && (registro[0] == '5' || registro[0] == '0') &&
-           (registro.substr(1, 3) == "180" || registro.substr(1, 3) == "170") &&
+    return leidos >= kLargoRegistroCSB && EsCabeceraEnvio(registro) &&
            (leidos == kLargoRegistroCSB || registro.back() == '\r' || registro.back() == '\n');
 }
 
@@ -66,19 +67,33 @@ std::string HuellaCopia::Texto() const
     return m_suma.result().toHex().toStdString();
 }
 
-std::string HuellaFichero(const std::string &ruta)
+bool EsCabeceraEnvio(std::string_view registro)
 {
-    std::FILE *fichero = cp1252::openFile(ruta, "rb");
-    if (!fichero)
-        return {};
+    return registro.size() >= 4 && (registro[0] == '5' || registro[0] == '0') &&
+           (registro.substr(1, 3) == "180" || registro.substr(1, 3) == "170");
+}
+
+std::string HuellaAbierto(int fd)
+{
     HuellaCopia huella;
     std::string bloque(kBloque, '\0');
-    size_t leidos = 0;
-    while ((leidos = std::fread(bloque.data(), 1, bloque.size(), fichero)) > 0)
-        huella.Agrega(std::string_view(bloque.data(), leidos));
-    const bool leido = !std::ferror(fichero);
-    std::fclose(fichero);
-    return leido ? huella.Texto() : std::string();
+    off_t desde = 0;
+    for (ssize_t n; (n = ::pread(fd, bloque.data(), bloque.size(), desde)) != 0; desde += n) {
+        if (n < 0)
+            return {};
+        huella.Agrega(std::string_view(bloque.data(), size_t(n)));
+    }
+    return huella.Texto();
+}
+
+std::string HuellaFichero(const std::string &ruta)
+{
+    const int fd = ::open(cp1252::fileName(ruta).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const std::string huella = HuellaAbierto(fd);
+    ::close(fd);
+    return huella;
 }
 
 std::string NombreFichero(std::string_view ruta)

@@ -36,6 +36,13 @@ private:
 
 // The fingerprint of the file at ruta; empty when it cannot be read.
 std::string HuellaFichero(const std::string &ruta);
+// The fingerprint of the bytes of an open file, read from its start; empty when they cannot
+// be read.
+std::string HuellaAbierto(int fd);
+
+// True when registro begins as a send file's presenter header: the currency ("5" euros,
+// "0" pesetas) and the data code "180" (CSB19) or "170" (CSB58).
+bool EsCabeceraEnvio(std::string_view registro);
 
 // The file name of a path written with either kind of bar.
 std::string NombreFichero(std::string_view ruta);

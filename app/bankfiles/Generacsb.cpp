@@ -844,23 +844,8 @@ bool EsEnvioEntero(int fd, off_t largo)
         ::pread(fd, ultimo, 4, largo - kLinea) != 4 || ::pread(fd, fin, 2, largo - 2) != 2)
         return false;
     const std::string_view cabecera(primero, 4), total(ultimo, 4);
-    return (cabecera[0] == '5' || cabecera[0] == '0') && cabecera[1] == '1' &&
-           (cabecera.substr(2) == "80" || cabecera.substr(2) == "70") && total[0] == cabecera[0] && total[1] == '9' &&
+    return EsCabeceraEnvio(cabecera) && total[0] == cabecera[0] && total[1] == '9' &&
            total.substr(2) == cabecera.substr(2) && std::string_view(fin, 2) == "\r\n";
-}
-
-// The fingerprint of the open file's bytes; empty when it cannot be read.
-std::string HuellaAbierto(int fd)
-{
-    HuellaCopia huella;
-    std::string bloque(kBuffer, '\0');
-    off_t desde = 0;
-    for (ssize_t n; (n = ::pread(fd, bloque.data(), bloque.size(), desde)) != 0; desde += n) {
-        if (n < 0)
-            return {};
-        huella.Agrega(std::string_view(bloque.data(), size_t(n)));
-    }
-    return huella.Texto();
 }
 
 // What the open temporary is when its history copy is historico; nothing when its bytes or

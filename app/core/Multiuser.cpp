@@ -149,8 +149,9 @@ bool _multiuser::FinMultiusuario()
         return true;
     m_timer.stop();
     // Each try waits for another copy's write up to the busy timeout.
-    for (int intento = 0; intento < kIntentosSalida && !LiberaAplicacion(Num_Aplicacion); ++intento) {
-    }
+    for (int intento = 0; intento < kIntentosSalida; ++intento)
+        if (LiberaAplicacion(Num_Aplicacion))
+            break;
     Registrado = false;
 
     std::string fila;
